@@ -1,0 +1,21 @@
+// The editor's frame: start-up, the main loop, shutdown, and the Quit command.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/control.h"
+
+class Application : public CommandTarget {
+public:
+    // The start-up sequence, over the null-terminated array of the main screen.
+    explicit Application(Control** items);
+    // -1 quits; every other code is ignored.
+    std::int16_t command(std::int16_t code) override;
+    // The shutdown sequence.
+    virtual ~Application();
+    // The main loop; returns once quit is set.
+    virtual void run();
+
+    ControlList* controls = nullptr;  // owned
+    std::int16_t quit = 0;
+};

@@ -1,0 +1,5 @@
+#include "app/main_screen.h"
+
+TileSet* mainTileSet = nullptr;
+WorldView* mainWorldView = nullptr;
+Control* mainControls[15] = {};

@@ -1,0 +1,36 @@
+// The tile set: the store of the loaded TIL file's tiles, and the panel near the
+// top right of the main screen that shows the current tile.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/control.h"
+
+class TileSet : public Control, public CommandTarget {
+public:
+    TileSet(std::uint16_t x, std::uint16_t y);
+    ~TileSet() override;
+    void draw() override;
+    // The tile-number box, shown while the mouse button is held.
+    void click() override;
+    // 1 next tile, 2 previous tile.
+    std::int16_t command(std::int16_t code) override;
+
+    // Loads a TIL file; on 0 the set owns `name` (a near-heap text).
+    std::int16_t load(char* name);
+    // Draws tile `index` at (x, y), grey when there is no such tile; -1 when no
+    // set is loaded. Callers hide the cursor.
+    std::int16_t drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index);
+
+    char* fileName = nullptr;        // owned; null while no set is loaded
+    std::uint8_t tileW = 16;
+    std::uint8_t tileH = 16;
+    std::uint8_t** tiles = nullptr;  // owned array of `count` far blocks
+    std::uint16_t count = 0;
+    std::uint16_t current = 0;
+};
+
+// Moves up to n bytes between an open file and a far block in one call; the
+// number of bytes moved, or -1 on an error.
+std::int32_t farRead(int handle, void* block, std::uint16_t n);
+std::int32_t farWrite(int handle, const void* block, std::uint16_t n);

@@ -1,0 +1,41 @@
+// The world: a grid of cells holding tile numbers, shown in the view at the top
+// left of the screen and painted with the mouse, with its file and size commands.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/control.h"
+
+class TileSet;
+
+inline constexpr std::uint8_t emptyCell = 255;
+
+class WorldView : public Control, public CommandTarget {
+public:
+    WorldView(TileSet* tileSet, std::uint16_t cols, std::uint16_t rows);
+    // Offers to save a modified world, then releases the cells.
+    ~WorldView() override;
+    void draw() override;
+    // Paints the highlighted cell.
+    void click() override;
+    // Clears the whole 240 x 200 area, fits the view to whole tiles and draws it.
+    virtual void layout();
+    std::int16_t command(std::int16_t code) override;
+
+    // 1 right, 2 left, 3 up, 4 down by one cell, then redraw.
+    void scroll(std::int16_t code);
+    std::int16_t save(std::int16_t ask);
+    std::int16_t loadWorld();
+    std::int16_t loadTileSet();
+    void resize(std::uint16_t newCols, std::uint16_t newRows);
+    void info();
+
+    std::uint8_t* cells;  // far, owned: cols * rows bytes, row by row
+    std::uint16_t cols;
+    std::uint16_t rows;
+    std::int16_t cursorX = 0;
+    std::int16_t cursorY = 0;
+    std::uint16_t origin = 0;
+    std::uint8_t modified = 0;
+    TileSet* tileSet;  // not owned
+};
