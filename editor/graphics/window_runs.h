@@ -1,0 +1,63 @@
+// Runs of bytes in the 65 536-byte frame-buffer window. A run starts at a 16-bit
+// offset and covers the next n bytes modulo 65 536: a run that reaches past the
+// window's last byte goes on at offset 0. Each helper moves a run with at most two
+// block operations, one per side of the window's end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace graphics_detail {
+
+// Offset of pixel (x, y) by the window's 16-bit address rule.
+inline std::uint16_t pixelOffset(std::uint16_t x, std::uint16_t y) {
+    return static_cast<std::uint16_t>(x + std::uint32_t(platform::screenWidth) * y);
+}
+
+// The offset of the next row's pixel under the one at offset.
+inline std::uint16_t nextRow(std::uint16_t offset) {
+    return static_cast<std::uint16_t>(offset + platform::screenWidth);
+}
+
+// How many of the n bytes from offset lie before the window's end.
+inline std::size_t firstPart(std::uint16_t offset, std::size_t n) {
+    const std::size_t room = platform::windowSize - offset;
+    return n < room ? n : room;
+}
+
+inline void fillRun(std::uint8_t* window, std::uint16_t offset, std::size_t n,
+                    std::uint8_t value) {
+    const std::size_t head = firstPart(offset, n);
+    std::memset(window + offset, value, head);
+    if (head < n) std::memset(window, value, n - head);
+}
+
+inline void xorBytes(std::uint8_t* p, std::size_t n, std::uint8_t value) {
+    for (std::size_t i = 0; i < n; ++i) p[i] ^= value;
+}
+
+inline void xorRun(std::uint8_t* window, std::uint16_t offset, std::size_t n,
+                   std::uint8_t value) {
+    const std::size_t head = firstPart(offset, n);
+    xorBytes(window + offset, head, value);
+    if (head < n) xorBytes(window, n - head, value);
+}
+
+inline void readRun(const std::uint8_t* window, std::uint16_t offset, std::size_t n,
+                    std::uint8_t* to) {
+    const std::size_t head = firstPart(offset, n);
+    std::memcpy(to, window + offset, head);
+    if (head < n) std::memcpy(to + head, window, n - head);
+}
+
+inline void writeRun(std::uint8_t* window, std::uint16_t offset, std::size_t n,
+                     const std::uint8_t* from) {
+    const std::size_t head = firstPart(offset, n);
+    std::memcpy(window + offset, from, head);
+    if (head < n) std::memcpy(window, from + head, n - head);
+}
+
+}  // namespace graphics_detail
