@@ -1,0 +1,68 @@
+// The parts of the machine both backends share, and what each backend supplies.
+//
+// The services of platform.h that behave the same whatever shows the screen live
+// here; a backend feeds input into them from its idle operation and reads the
+// frame buffer and DAC to show the picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform::machine {
+
+// ---- Supplied by the backend ---------------------------------------------
+// Called at the top of every service, so that a backend can start itself on
+// first use (the headless one reads its script then).
+void ensureStarted();
+
+// ---- Frame buffer and DAC --------------------------------------------------
+// Clears all 65 536 bytes of the window to 0.
+void clearWindow();
+// Sets every DAC entry to black, write index and component to 0.
+void resetDac();
+// Whether a DAC entry was written since the last call.
+bool takePaletteChanged();
+// A 6-bit DAC component widened to 8 bits.
+constexpr std::uint8_t widenComponent(std::uint8_t c) {
+    return static_cast<std::uint8_t>((c * 255 + 31) / 63);
+}
+
+// ---- Mouse driver ----------------------------------------------------------
+inline constexpr std::uint16_t driverWidth = 640;
+inline constexpr std::uint16_t driverHeight = 200;
+enum class Button : std::uint8_t { left = 0, right = 1, middle = 2 };
+// A fresh driver: present or not, pointer at the centre, no button, no routine.
+void resetMouse(bool present);
+// The pointer moves to (x, y) in driver units, clamped to the driver's range;
+// a change of position calls the event routine when its mask selects motion.
+void mouseMoveTo(int x, int y);
+// A button goes down or up; a change calls the event routine when its mask
+// selects that change.
+void mouseButton(Button button, bool down);
+bool mousePresent();
+
+// ---- Keyboard ---------------------------------------------------------------
+// The type-ahead buffer holds 15 keystrokes, as the BIOS's does; a keystroke
+// typed into a full buffer is lost.
+inline constexpr std::size_t keyBufferKeys = 15;
+void resetKeyboard();
+// One key code (a character, Enter 13, Esc 27, Backspace 8, ...).
+void pushKey(std::uint8_t code);
+// An extended key: read as 0 and then its scan code.
+void pushExtendedKey(std::uint8_t scanCode);
+
+// ---- Interrupt flag, quit request, heap ------------------------------------
+void resetInterrupts();
+// Stops the program with a clear message when idle is entered with interrupts
+// disabled (in every build type).
+void checkIdleAllowed();
+void requestQuit();
+void resetQuitRequest();
+// A fresh far heap: no limit, nothing in use. Blocks handed out before stay
+// valid but no longer count against the new machine's limit.
+void resetFarHeap();
+std::size_t farHeapInUse();
+
+}  // namespace platform::machine
