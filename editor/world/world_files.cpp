@@ -1,0 +1,236 @@
+// The world view's file and size commands: Save WLD, Load WLD, Load TIL, Redim
+// and WLD Info, and the save question that guards a modified world.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "dialogs/dialog.h"
+#include "dialogs/errors.h"
+#include "dialogs/input_box.h"
+#include "platform/platform.h"
+#include "tiles/tile_set.h"
+#include "world/wld_file.h"
+#include "world/world_view.h"
+
+namespace {
+
+// The file name boxes hold 47 characters and a zero byte; a world file's name
+// field is read into the same 48 bytes.
+constexpr std::uint16_t nameBoxSize = wld::nameSize;
+constexpr std::uint16_t sizesBoxSize = 15;
+// The longest line a box can show: 6 + 8 * 39 = 318 pixels of the 320.
+constexpr std::size_t screenLine = 39;
+// The longest name or reason the file messages show, as showError's cut does.
+constexpr int messageField = 34;
+
+void showMessage(const char* text) {
+    auto* box = new MessageBox(10, 10, mbCentre, text);
+    box->run();
+    delete box;
+}
+
+// A message of the errOpenFile form: what went wrong, the file's name on the
+// second line (its first 34 characters) and the reason on the third.
+void showFileProblem(const char* what, const char* name, const char* reason) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s\r%.*s\r%.*s", what, messageField, name, messageField,
+                  reason);
+    showMessage(text);
+}
+
+char* askText(std::uint16_t x, std::uint16_t y, const char* prompt, std::uint16_t maxLen) {
+    auto* box = new InputBox(x, y, prompt, maxLen);
+    char* text = box->run();
+    delete box;
+    return text;
+}
+
+char* askName(const char* prompt) { return askText(20, 20, prompt, nameBoxSize); }
+
+// The decimal number at the start of `text`: blanks skipped, then an optional
+// sign and the digits; 0 without digits. The sizes box holds 14 characters, so
+// the cap is never reached from there; it only keeps the value finite.
+long long leadingNumber(const char* text) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = std::min(value * 10 + (*text - '0'), 100'000'000'000'000LL);
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::int16_t WorldView::save(std::int16_t ask) {
+    if (!modified) return 0;
+    if (ask) {
+        auto* question = new MessageBox(30, 30, mbYesNo, "\rWorld modified. Save(y/n)?\r");
+        const std::int16_t yes = question->run();
+        delete question;
+        if (!yes) return -1;
+    }
+    char* name = askName("file .WLD to save");
+    if (!name) return -1;
+    // The old file is replaced only once the new one is complete on the disk;
+    // every failure leaves it as it was and the world still modified.
+    const int fault = wld::writeFile(name, tileSet->fileName, cols, rows, cells);
+    if (fault) showFileProblem("Unable to save file ", name, std::strerror(fault));
+    platform::nearFree(name);
+    if (fault) return -1;
+    modified = 0;
+    return 0;
+}
+
+std::int16_t WorldView::loadWorld() {
+    save(1);
+    char* name = askName("WLD file to load ...");
+    if (!name) return -1;
+    const int fd = open(name, O_RDONLY);
+    if (fd < 0) {
+        showError(errOpenFile, name);
+        platform::nearFree(name);
+        return -1;
+    }
+
+    // The whole file is checked and its cells read into a block of their own
+    // before anything changes, so that a bad world file never replaces the
+    // world or the tiles.
+    wld::Header header;
+    wld::Fault fault = wld::readHeader(fd, header);
+    std::uint8_t* newCells = nullptr;
+    if (fault == wld::Fault::none) {
+        newCells = static_cast<std::uint8_t*>(platform::farAlloc(header.cellCount()));
+        if (newCells) fault = wld::readCells(fd, header, newCells);
+    }
+    const int readError = errno;
+    close(fd);
+    if (fault != wld::Fault::none || !newCells) {
+        if (fault != wld::Fault::none)
+            showFileProblem("Unable to load world ", name, wld::faultText(fault, readError));
+        else
+            showError(errMemory, nullptr);
+        if (newCells) platform::farFree(newCells);
+        platform::nearFree(name);
+        return -1;
+    }
+
+    // The TIL name takes the place of the world file's name in the box's
+    // buffer; a name field of 48 characters without a zero byte needs a 49th.
+    const std::size_t length = std::strlen(header.tileSetName);
+    char* tileName = name;
+    if (length >= nameBoxSize) {
+        tileName = static_cast<char*>(platform::nearAlloc(length + 1));
+        platform::nearFree(name);
+        if (!tileName) {
+            showError(errMemory, nullptr);
+            platform::farFree(newCells);
+            return -1;
+        }
+    }
+    std::memcpy(tileName, header.tileSetName, length + 1);
+    if (tileSet->load(tileName) != 0) {
+        platform::nearFree(tileName);
+        platform::farFree(newCells);
+        return -1;
+    }
+
+    platform::farFree(cells);
+    cells = newCells;
+    cols = header.cols;
+    rows = header.rows;
+    origin = 0;
+    modified = 0;
+    return 0;
+}
+
+std::int16_t WorldView::loadTileSet() {
+    save(1);
+    char* name = askName("file .TIL to load");
+    if (!name) return -1;
+    if (tileSet->load(name) != 0) {
+        platform::nearFree(name);
+        return -1;
+    }
+    resize(20, 40);
+    // When the cells could not be resized the world keeps its size; it is
+    // emptied all the same and starts at its top left, as the new tile size needs.
+    std::memset(cells, emptyCell, std::size_t(cols) * rows);
+    origin = 0;
+    modified = 0;
+    return 0;
+}
+
+void WorldView::resize(std::uint16_t newCols, std::uint16_t newRows) {
+    long long wantCols = newCols;
+    long long wantRows = newRows;
+    if (wantCols == 0 || wantRows == 0) {
+        char* text = askText(10, 10, "Enter new sizes\r ( <width> x <height> )", sizesBoxSize);
+        if (!text) return;
+        wantCols = leadingNumber(text);
+        const char* x = std::strrchr(text, 'x');
+        wantRows = x ? leadingNumber(x + 1) : wantCols;
+        platform::nearFree(text);
+        if (wantCols == 0 || wantRows == 0) return;
+    }
+    // Checked in full width: no size is taken in 16 bits before it is known to fit.
+    char text[96];
+    if (wantCols < 0 || wantRows < 0) {
+        std::snprintf(text, sizeof text, "\rSizes cannot be negative:\r%lld x %lld\r", wantCols,
+                      wantRows);
+        showMessage(text);
+        return;
+    }
+    if (wantCols > wld::maxCells || wantRows > wld::maxCells ||
+        wantCols * wantRows > wld::maxCells) {
+        std::snprintf(text, sizeof text, "\rToo many cells: %lld x %lld\rA world holds at most %u.\r",
+                      wantCols, wantRows, unsigned(wld::maxCells));
+        showMessage(text);
+        return;
+    }
+
+    const std::size_t oldCount = std::size_t(cols) * rows;
+    const std::size_t newCount = std::size_t(wantCols * wantRows);
+    if (newCount != oldCount) {
+        auto* resized = static_cast<std::uint8_t*>(platform::farRealloc(cells, newCount));
+        if (!resized) {
+            showError(errMemory, nullptr);
+            return;
+        }
+        cells = resized;
+        // The bytes keep their order; cells beyond the old block start empty.
+        if (newCount > oldCount) std::memset(cells + oldCount, emptyCell, newCount - oldCount);
+    }
+    cols = std::uint16_t(wantCols);
+    rows = std::uint16_t(wantRows);
+    origin = 0;
+    modified = 1;
+    layout();
+}
+
+void WorldView::info() {
+    // The tile-set line has 24 places after its 15-character label before the
+    // box would outgrow the screen; a longer name keeps its end, where the
+    // file's own name stands, behind "...".
+    constexpr std::size_t namePlaces = screenLine - (sizeof "Tile set     : " - 1);
+    const char* name = tileSet->fileName ? tileSet->fileName : "(null)";
+    char shortened[namePlaces + 1];
+    if (std::strlen(name) > namePlaces) {
+        std::snprintf(shortened, sizeof shortened, "...%s",
+                      name + std::strlen(name) - (namePlaces - 3));
+        name = shortened;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "\rWorld info ...\r\rBuffer sizes : %4d x %4d\rTile set     : %-15s\r"
+                  "Edit position: row %4d col %4d\rStatus       : %-15s\r",
+                  cols, rows, name, origin / cols, origin % cols,
+                  modified ? "modified" : "not modified");
+    auto* box = new MessageBox(0, 0, mbCentre, text);
+    box->run();
+    delete box;
+}
