@@ -31,3 +31,6 @@ void mouseEventHandler();
 void mouseSetPosition(std::uint16_t x, std::uint16_t y);
 // Calls driver function `function` with p1, p2 as its CX, DX; returns its AX.
 std::uint16_t mouseCall(std::uint16_t function, std::uint16_t p1, std::uint16_t p2);
+
+// Spins, turning through the platform's idle point, until no mouse button is held.
+void waitForButtonsUp();

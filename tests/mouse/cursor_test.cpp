@@ -1,0 +1,110 @@
+// The editor's cursor: the arrow, its clipping at the right and bottom edges,
+// and the background under it put back exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mouse/cursor.h"
+#include "mouse/mouse_driver.h"
+#include "mouse/test_screen.h"
+
+using test_screen::at;
+using test_screen::deliver;
+
+namespace {
+
+// The arrow as it looks, tip at the top left.
+const char* const arrowPicture[8] = {
+    "XXXX....", "XXX.....", "XXXX....", "X.XXX...",
+    "...XXX..", "....XXX.", ".....X..", "........",
+};
+
+// The window as it should be with the arrow at (px, py) over `before`.
+std::vector<std::uint8_t> withArrow(std::vector<std::uint8_t> before, unsigned px, unsigned py) {
+    for (unsigned r = 0; r < 8; ++r)
+        for (unsigned c = 0; c < 8; ++c)
+            if (arrowPicture[r][c] == 'X' && px + c < 320 && py + r < 200)
+                before[px + c + 320 * (py + r)] = 4;
+    return before;
+}
+
+class Cursor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_screen::start();
+        setCursorHook(cursorHook);
+    }
+    void showAt(unsigned px, unsigned py) {
+        deliver("move " + std::to_string(px) + " " + std::to_string(py));
+        before = test_screen::window();
+        showCursor(1);
+    }
+    std::vector<std::uint8_t> before;
+};
+
+struct Clip {
+    unsigned px, py;
+    int changed;  // arrow pixels on the screen
+};
+
+class CursorClip : public Cursor, public ::testing::WithParamInterface<Clip> {};
+
+TEST_P(CursorClip, ArrowIsClippedAtTheRightAndBottomEdges) {
+    const Clip p = GetParam();
+    showAt(p.px, p.py);
+    const auto now = test_screen::window();
+    EXPECT_EQ(now, withArrow(before, p.px, p.py));
+    int changed = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+    EXPECT_EQ(changed, p.changed);
+    showCursor(0);
+    EXPECT_EQ(test_screen::window(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CursorClip,
+                         ::testing::Values(Clip{100, 50, 22},  // the whole arrow
+                                           Clip{319, 199, 1},  // its tip only
+                                           Clip{313, 0, 22},   // left 7 columns hold all of it
+                                           Clip{314, 0, 21},   // left 6 columns
+                                           Clip{0, 193, 22},   // top 7 rows hold all of it
+                                           Clip{0, 194, 21},   // top 6 rows
+                                           Clip{317, 196, 11}));
+
+TEST_F(Cursor, MovingPutsTheOldBackgroundBackAndDrawsAtTheNewPlace) {
+    showAt(40, 40);
+    deliver("move 44 42");  // overlapping the old arrow
+    EXPECT_EQ(test_screen::window(), withArrow(before, 44, 42));
+    deliver("move 319 199\nmove 0 0");
+    EXPECT_EQ(test_screen::window(), withArrow(before, 0, 0));
+    showCursor(0);
+    EXPECT_EQ(test_screen::window(), before);
+}
+
+TEST_F(Cursor, ShowingOrHidingTwiceActsOnce) {
+    showAt(60, 70);
+    showCursor(1);  // a second save would take the arrow as background
+    EXPECT_EQ(cursorToggle, 0);
+    showCursor(0);
+    showCursor(0);
+    EXPECT_EQ(cursorToggle, 1);
+    EXPECT_EQ(test_screen::window(), before);
+    showCursor(1);
+    EXPECT_EQ(test_screen::window(), withArrow(before, 60, 70));
+}
+
+TEST_F(Cursor, ArrowLeavesDrawColourAlone) {
+    drawColour = 77;
+    drawCursorArrow(10, 10);
+    EXPECT_EQ(drawColour, 77);
+    EXPECT_EQ(at(10, 10), 4);
+}
+
+TEST_F(Cursor, ResetAtExitErasesTheArrow) {
+    showAt(30, 30);
+    mouseReset();
+    EXPECT_EQ(test_screen::window(), before);
+    EXPECT_EQ(cursorVisible, 0);
+}
+
+}  // namespace

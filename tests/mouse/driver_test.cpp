@@ -1,0 +1,150 @@
+// The driver binding: press position, hook calls on motion and visibility
+// changes, reset with and without a driver.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mouse/mouse_driver.h"
+#include "mouse/test_screen.h"
+
+using test_screen::deliver;
+
+namespace {
+
+// What the hook saw at each call.
+std::vector<int> hookCalls;
+void recordingHook() { hookCalls.push_back(cursorVisible); }
+std::vector<int> otherHookCalls;
+void otherHook() { otherHookCalls.push_back(cursorVisible); }
+
+class MouseDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_screen::start();
+        hookCalls.clear();
+        otherHookCalls.clear();
+    }
+};
+
+TEST_F(MouseDriver, PressPositionIsKeptAtButtonChangesAndFollowsOtherwise) {
+    deliver("move 10 20");
+    EXPECT_EQ(mouseX, 20);
+    EXPECT_EQ(mouseY, 20);
+    EXPECT_EQ(pressX, 20);
+    EXPECT_EQ(pressY, 20);
+
+    deliver("down left");
+    EXPECT_EQ(mouseButtons, 1);
+    EXPECT_EQ(pressX, 20);
+
+    deliver("move 15 25");  // dragging with the button held
+    EXPECT_EQ(pressX, 30);
+    EXPECT_EQ(pressY, 25);
+
+    deliver("down right");
+    EXPECT_EQ(mouseButtons, 3);
+    deliver("up left\nup right");
+    EXPECT_EQ(mouseButtons, 0);
+    EXPECT_EQ(pressX, 30);
+    EXPECT_EQ(pressY, 25);
+
+    deliver("move 40 41");
+    EXPECT_EQ(pressX, 80);
+    EXPECT_EQ(pressY, 41);
+}
+
+TEST_F(MouseDriver, ButtonEventsWithoutMotionDoNotCallTheHook) {
+    deliver("move 50 50");
+    setCursorHook(recordingHook);
+    showCursor(1);
+    ASSERT_EQ(hookCalls.size(), 1u);
+    deliver("down left\nup left\ndown middle\nup middle");
+    EXPECT_EQ(hookCalls.size(), 1u);
+    deliver("move 51 50");
+    EXPECT_EQ(hookCalls, (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(MouseDriver, MotionWhileHiddenOnlyUpdatesThePosition) {
+    setCursorHook(recordingHook);
+    deliver("move 5 6");
+    EXPECT_TRUE(hookCalls.empty());
+    EXPECT_EQ(mouseX, 10);
+    EXPECT_EQ(mouseY, 6);
+}
+
+TEST_F(MouseDriver, ShowCursorCallsTheHookOnlyOnAChange) {
+    setCursorHook(recordingHook);
+    showCursor(1);
+    showCursor(1);
+    showCursor(0x0101);  // only the low byte counts
+    EXPECT_EQ(hookCalls, (std::vector<int>{1}));
+    showCursor(0);
+    showCursor(0);
+    showCursor(0x0100);
+    EXPECT_EQ(hookCalls, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(platform::interruptsEnabled());
+}
+
+TEST_F(MouseDriver, SetCursorHookHandsAShownCursorFromTheOldHookToTheNew) {
+    setCursorHook(recordingHook);
+    showCursor(1);
+    setCursorHook(otherHook);
+    EXPECT_EQ(hookCalls, (std::vector<int>{1, 0}));  // the old one erased
+    EXPECT_EQ(otherHookCalls, (std::vector<int>{1}));  // the new one drew
+    EXPECT_EQ(cursorVisible, 1);
+
+    showCursor(0);
+    setCursorHook(recordingHook);  // hidden: only stored
+    EXPECT_EQ(hookCalls.size(), 2u);
+    EXPECT_EQ(otherHookCalls, (std::vector<int>{1, 0}));
+    EXPECT_EQ(activeHook, &recordingHook);
+    EXPECT_TRUE(platform::interruptsEnabled());
+}
+
+TEST_F(MouseDriver, ResetErasesTheCursorAndDetachesTheEventRoutine) {
+    deliver("move 7 8");
+    setCursorHook(recordingHook);
+    showCursor(1);
+    EXPECT_NE(mouseReset(), 0);
+    EXPECT_EQ(hookCalls, (std::vector<int>{1, 1}));  // erased with the flag still set
+    EXPECT_EQ(cursorVisible, 0);
+    EXPECT_EQ(mouseX, 320);  // the driver's reset centres the pointer
+    EXPECT_EQ(mouseY, 100);
+    EXPECT_EQ(pressX, 14);  // untouched
+    EXPECT_EQ(pressY, 8);
+    deliver("move 1 1");  // no routine any more
+    EXPECT_EQ(mouseX, 320);
+}
+
+TEST(MouseDriverAbsent, ResetReportsNoDriverAndLeavesTheGlobals) {
+    headless::boot("nomouse");
+    showCursor(1);  // with the do-nothing hook
+    EXPECT_EQ(mouseReset(), 0);
+    EXPECT_EQ(cursorVisible, 1);
+}
+
+TEST_F(MouseDriver, SetPositionRedrawsAVisibleCursorAndMovesTheDriver) {
+    setCursorHook(recordingHook);
+    showCursor(1);
+    mouseSetPosition(100, 50);
+    EXPECT_EQ(hookCalls, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(mouseX, 100);
+    EXPECT_EQ(mouseY, 50);
+    platform::MouseRegs state;
+    state.ax = 3;
+    platform::mouseInterrupt(state);
+    EXPECT_EQ(state.cx, 100);
+    EXPECT_EQ(state.dx, 50);
+}
+
+TEST_F(MouseDriver, MouseCallPassesCxDxAndReturnsAx) {
+    EXPECT_EQ(mouseCall(0x04, 200, 30), 0x04);  // set position leaves AX
+    platform::MouseRegs state;
+    state.ax = 3;
+    platform::mouseInterrupt(state);
+    EXPECT_EQ(state.cx, 200);
+    EXPECT_EQ(state.dx, 30);
+    EXPECT_EQ(mouseCall(0x00, 0, 0), 0xFFFF);  // reset: a driver is present
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// A fresh headless machine in graphics mode with a patterned screen, and the
+// helpers the mouse, control and dialog tests share to drive it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "mouse/mouse_driver.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace test_screen {
+
+// Every pixel of the window gets a value from its offset, so that a rectangle
+// put back in the wrong place, or not at all, shows.
+inline void fillPattern() {
+    std::uint8_t* window = platform::frameBuffer();
+    for (std::size_t i = 0; i < platform::windowSize; ++i)
+        window[i] = static_cast<std::uint8_t>((i * 7 + i / 320 * 13) % 240 + 16);
+}
+
+// Boots the machine with `script` (settings such as farmem), enters 13h and
+// paints the pattern. The mouse is reset and its event routine installed.
+inline void start(std::string_view script = {}) {
+    headless::boot(script);
+    setVideoMode(0x13);
+    fillPattern();
+    mouseReset();
+    mouseInstallHandler();
+}
+
+// The whole 65 536-byte window, unshown memory included.
+inline std::vector<std::uint8_t> window() {
+    const std::uint8_t* w = platform::frameBuffer();
+    return {w, w + platform::windowSize};
+}
+
+inline std::uint8_t& at(unsigned x, unsigned y) { return platform::frameBuffer()[x + 320 * y]; }
+
+// Queues script lines and turns through idle until all are delivered.
+inline void deliver(std::string_view lines) {
+    headless::queue(lines);
+    while (headless::pending() > 0) platform::idle();
+}
+
+}  // namespace test_screen
