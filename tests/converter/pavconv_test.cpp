@@ -1,0 +1,212 @@
+// pavconv as a user runs it: its standard output, its exit status and the
+// files in its folder afterwards.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "run_pavconv.h"
+#include "spr_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace spr_fixtures;
+
+const std::string banner =
+    "SPR to TIL Converter Utility by Pavonel developers <pavonel@example.org> \n";
+const std::string usage = "Usage:\n  pavconv <source file[.SPR]> [ <target file[.TIL]> ]\n";
+
+std::string converted(const std::string& source, const std::string& target,
+                      const std::string& count) {
+    return source + " converted into " + target + "\n" + count + " bytes converted\n";
+}
+
+std::string failure(const std::string& what, const std::string& name, int error) {
+    return what + ": " + name + "\nError: " + std::strerror(error) + "\n";
+}
+
+std::string unlinking(const std::string& target) { return "Unlinking " + target + "\n"; }
+
+const std::string noMemory = "Shortage of memory ... aborting\n";
+
+// A folder entry: a file with its bytes, a folder, or a symbolic link to `content`.
+struct Entry {
+    enum Kind { file, folder, link };
+    std::string path;
+    Bytes content;
+    Kind kind = file;
+};
+
+Entry folder(const std::string& path) { return {path, "", Entry::folder}; }
+Entry link(const std::string& path, const std::string& to) { return {path, to, Entry::link}; }
+
+struct Case {
+    const char* name;
+    std::vector<Entry> before;  // the folder before the run
+    std::vector<std::string> args;
+    std::string output;  // what follows the banner
+    int status;
+    std::vector<Entry> after;  // entries new or changed by the run
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+// A folder's entries by path, each as its bytes or a description.
+struct Listing {
+    std::map<std::string, std::string> entries;
+    bool operator==(const Listing&) const = default;
+};
+
+// Failure messages show short files byte for byte, longer ones by size and hash.
+void PrintTo(const Listing& listing, std::ostream* os) {
+    for (const auto& [name, content] : listing.entries) {
+        *os << "\n  " << name << ": ";
+        if (content.size() <= 40) {
+            *os << testing::PrintToString(content);
+        } else {
+            std::uint32_t hash = 2166136261u;
+            for (unsigned char c : content) hash = (hash ^ c) * 16777619u;
+            *os << content.size() << " bytes, hash " << std::hex << hash << std::dec;
+        }
+    }
+}
+
+std::string describe(const Entry& e) {
+    switch (e.kind) {
+    case Entry::folder: return "<folder>";
+    case Entry::link: return "<link to " + e.content + ">";
+    case Entry::file: break;
+    }
+    return e.content;
+}
+
+Listing listFolder(const fs::path& dir) {
+    Listing listing;
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
+        const std::string name = item.path().lexically_relative(dir).string();
+        if (item.is_symlink()) {
+            listing.entries[name] = describe(link(name, fs::read_symlink(item.path()).string()));
+        } else if (item.is_directory()) {
+            listing.entries[name] = describe(folder(name));
+        } else {
+            std::ifstream in(item.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            listing.entries[name] = bytes.str();
+        }
+    }
+    return listing;
+}
+
+void make(const fs::path& dir, const Entry& e) {
+    const fs::path path = dir / e.path;
+    switch (e.kind) {
+    case Entry::folder: fs::create_directories(path); break;
+    case Entry::link: fs::create_symlink(e.content, path); break;
+    case Entry::file: std::ofstream(path, std::ios::binary) << e.content; break;
+    }
+}
+
+const std::string longName(240, 'n');
+
+std::vector<Case> cases() {
+    const Bytes three = spr(16, 16, 3);
+    return {
+        // Arguments
+        {"NoArgumentShowsUsage", {}, {}, usage, 0, {}},
+        {"ThreeArgumentsShowUsageAndTouchNothing", {{"a.SPR", three}, {"b.TIL", "old"}},
+         {"a", "b", "c"}, usage, 255, {}},
+
+        // Conversion
+        {"ThreeSprites", {{"hero.SPR", three}}, {"hero"},
+         converted("hero.SPR", "hero.TIL", "00768"), 0, {{"hero.TIL", til(16, 16, 3)}}},
+        {"PartialLastSpriteDropped", {{"hero.SPR", spr(4, 3, 2) + "\x04\x03" + "abcdefghijk"}},
+         {"hero"}, converted("hero.SPR", "hero.TIL", "00024"), 0, {{"hero.TIL", til(4, 3, 2)}}},
+        {"LaterSizeBytesSteppedOver", {{"hero.SPR", spr(2, 3, 5, 9, 0)}}, {"hero"},
+         converted("hero.SPR", "hero.TIL", "00030"), 0, {{"hero.TIL", til(2, 3, 5)}}},
+        {"EmptySourceGivesHeaderOf16By16", {{"hero.SPR", ""}}, {"hero"},
+         converted("hero.SPR", "hero.TIL", "00000"), 0, {{"hero.TIL", tilHeader(16, 16)}}},
+        {"OneByteSourceKeepsHeight16", {{"hero.SPR", "\x08"}}, {"hero"},
+         converted("hero.SPR", "hero.TIL", "00000"), 0, {{"hero.TIL", tilHeader(8, 16)}}},
+        {"CountDoesNotWrap", {{"hero.SPR", spr(16, 16, 300)}}, {"hero"},
+         converted("hero.SPR", "hero.TIL", "76800"), 0, {{"hero.TIL", til(16, 16, 300)}}},
+        {"LargestSpritesAcrossBufferBoundaries", {{"big.SPR", spr(255, 255, 20)}}, {"big"},
+         converted("big.SPR", "big.TIL", "1300500"), 0, {{"big.TIL", til(255, 255, 20)}}},
+        {"ExistingTargetIsReplaced", {{"hero.SPR", spr(2, 2, 1)}, {"hero.TIL", Bytes(2000, 'x')}},
+         {"hero"}, converted("hero.SPR", "hero.TIL", "00004"), 0, {{"hero.TIL", til(2, 2, 1)}}},
+
+        // Zero width or height
+        {"ZeroWidth", {{"hero.SPR", spr(0, 16, 2)}}, {"hero"}, noMemory + unlinking("hero.TIL"),
+         255, {}},
+        {"ZeroHeight", {{"hero.SPR", spr(16, 0, 2)}}, {"hero"}, noMemory + unlinking("hero.TIL"),
+         255, {}},
+        {"OneZeroByte", {{"hero.SPR", Bytes(1, '\0')}}, {"hero"},
+         noMemory + unlinking("hero.TIL"), 255, {}},
+
+        // Names
+        {"LowerCaseExtensionReplaced", {{"hero.spr", three}}, {"hero.spr"},
+         converted("hero.spr", "hero.TIL", "00768"), 0, {{"hero.TIL", til(16, 16, 3)}}},
+        {"SameNameTwice", {{"hero.SPR", three}}, {"hero", "hero"},
+         converted("hero.SPR", "hero.TIL", "00768"), 0, {{"hero.TIL", til(16, 16, 3)}}},
+        {"OtherTargetWithDotKept", {{"a.spr", three}}, {"a.spr", "b.xyz"},
+         converted("a.spr", "b.xyz", "00768"), 0, {{"b.xyz", til(16, 16, 3)}}},
+        {"TargetWithoutDotCompleted", {{"a.spr", three}}, {"a.spr", "out"},
+         converted("a.spr", "out.TIL", "00768"), 0, {{"out.TIL", til(16, 16, 3)}}},
+        {"DotInFolderPartCounts", {folder("sp.rites"), {"sp.rites/hero", three}},
+         {"sp.rites/hero", "out"}, converted("sp.rites/hero", "out.TIL", "00768"), 0,
+         {{"out.TIL", til(16, 16, 3)}}},
+        {"LongNames", {{longName + ".SPR", three}}, {longName},
+         converted(longName + ".SPR", longName + ".TIL", "00768"), 0,
+         {{longName + ".TIL", til(16, 16, 3)}}},
+
+        // Files that cannot be opened
+        {"MissingSource", {}, {"hero"}, failure("Can't open", "hero.SPR", ENOENT), 255, {}},
+        {"TargetNotCreatable", {{"hero.SPR", three}}, {"hero", "nowhere/x.TIL"},
+         failure("Can't open", "nowhere/x.TIL", ENOENT), 255, {}},
+
+        // Source and target the same file
+        {"TilSourceAlone", {{"hero.TIL", three}}, {"hero.TIL"},
+         "Source hero.TIL and target hero.TIL are the same file\n", 255, {}},
+        {"SameFileOtherSpelling", {{"hero.SPR", three}}, {"hero", "./hero.SPR"},
+         "Source hero.SPR and target ./hero.SPR are the same file\n", 255, {}},
+        {"SameFileThroughLink", {{"hero.SPR", three}, link("link.TIL", "hero.SPR")},
+         {"hero", "link"}, "Source hero.SPR and target link.TIL are the same file\n", 255, {}},
+
+        // Read and write errors
+        {"SourceUnreadable", {folder("dir.SPR")}, {"dir"},
+         failure("Can't read", "dir.SPR", EISDIR) + unlinking("dir.TIL"), 255, {}},
+        {"PixelWriteFails", {{"hero.SPR", three}}, {"hero"},
+         failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 100},
+        {"HeaderWriteFails", {{"hero.SPR", three}}, {"hero"},
+         failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 10},
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Pavconv : public testing::TestWithParam<Case> {};
+
+TEST_P(Pavconv, OutputStatusAndFiles) {
+    const Case& c = GetParam();
+    TempDir dir;
+    Listing expected;
+    for (const Entry& e : c.before) {
+        make(dir.path(), e);
+        expected.entries[e.path] = describe(e);
+    }
+    for (const Entry& e : c.after) expected.entries[e.path] = describe(e);
+
+    const RunResult run = runPavconv(dir.path(), c.args, c.fileSizeLimit);
+
+    EXPECT_EQ(run.output, banner + c.output);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(listFolder(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Pavconv, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
