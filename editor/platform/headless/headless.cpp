@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <iostream>
 #include <iterator>
 #include <stdexcept>
 
@@ -85,6 +85,20 @@ void deliver(Event& e) {
     }
 }
 
+// All of standard input. Read with read(2), as this may run from a static
+// constructor before the C++ streams are set up.
+std::string readStandardInput() {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = ::read(0, chunk, sizeof chunk);
+        if (n > 0)
+            text.append(chunk, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            return text;
+    }
+}
+
 }  // namespace
 
 void boot(std::string_view script) {
@@ -120,9 +134,8 @@ namespace platform {
 void machine::ensureStarted() {
     if (headless::state.booted) return;
     headless::resetMachine();
-    std::string script{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     try {
-        headless::append(script);
+        headless::append(headless::readStandardInput());
     } catch (const std::invalid_argument& e) {
         headless::stop(e.what(), headless::scriptErrorStatus);
     }

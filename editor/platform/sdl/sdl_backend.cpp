@@ -1,0 +1,156 @@
+// The SDL backend: the mode switch and the idle operation of the platform.
+//
+// Idle takes in SDL's pending events: keys go straight into the type-ahead
+// buffer, pointer motions and button changes into a queue of driver events.
+// Each turn hands the driver the queued motions up to and including one button
+// change, so that a polling loop sees every press, however quick the click.
+// With nothing left to do, idle shows the frame and blocks in SDL_WaitEvent.
+#include <deque>
+#include <memory>
+
+#include "platform/machine.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/screen.h"
+
+namespace platform {
+namespace {
+
+using machine::Button;
+
+struct DriverEvent {
+    bool motion;
+    int x, y;       // motion: driver units
+    Button button;  // button change
+    bool down;
+};
+
+std::unique_ptr<sdl::Screen> screen;
+std::deque<DriverEvent> driverEvents;
+bool repaint = false;  // the window lost its picture (exposed, resized)
+
+std::optional<Button> buttonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return Button::left;
+    case SDL_BUTTON_RIGHT: return Button::right;
+    case SDL_BUTTON_MIDDLE: return Button::middle;
+    default: return std::nullopt;
+    }
+}
+
+void queueMotion(int logicalX, int logicalY) {
+    sdl::DriverPoint p = sdl::driverPoint(logicalX, logicalY);
+    if (!driverEvents.empty() && driverEvents.back().motion)
+        driverEvents.back() = {true, p.x, p.y, Button::left, false};  // merged
+    else
+        driverEvents.push_back({true, p.x, p.y, Button::left, false});
+}
+
+void takeKey(const SDL_KeyboardEvent& key) {
+    bool alt = key.keysym.mod & KMOD_ALT;
+    if (alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)) {
+        if (!key.repeat && screen) screen->toggleFullScreen();
+        return;
+    }
+    if (auto code = sdl::controlCode(key.keysym.sym))
+        machine::pushKey(*code);
+    else if (auto scan = sdl::extendedScanCode(key.keysym.scancode, key.keysym.mod & KMOD_NUM))
+        machine::pushExtendedKey(*scan);
+}
+
+void takeText(const char* utf8) {
+    // Characters of the 7-bit set only: the editor's font has no others.
+    for (const char* c = utf8; *c; ++c) {
+        auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 32 && byte < 127) machine::pushKey(byte);
+    }
+}
+
+void take(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:  // the window closed, SIGINT or SIGTERM
+        machine::requestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            repaint = true;
+        break;
+    case SDL_MOUSEMOTION:
+        queueMotion(e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (auto b = buttonOf(e.button.button)) {
+            queueMotion(e.button.x, e.button.y);
+            driverEvents.push_back({false, 0, 0, *b, e.type == SDL_MOUSEBUTTONDOWN});
+        }
+        break;
+    case SDL_KEYDOWN:
+        takeKey(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        takeText(e.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+// Hands the driver the queued motions up to and including one button change.
+void deliverDriverEvents() {
+    while (!driverEvents.empty()) {
+        DriverEvent e = driverEvents.front();
+        driverEvents.pop_front();
+        if (e.motion) {
+            machine::mouseMoveTo(e.x, e.y);
+        } else {
+            machine::mouseButton(e.button, e.down);
+            return;
+        }
+    }
+}
+
+void show() {
+    if (!screen) return;
+    screen->present(frameBuffer(), dacTable(), machine::takePaletteChanged(), repaint);
+    repaint = false;
+}
+
+}  // namespace
+
+void machine::ensureStarted() {}
+
+void setMode(std::uint8_t mode) {
+    if (mode == modeGraphics) {
+        machine::clearWindow();
+        if (!screen) {
+            sdl::prepareVideo(sdl::chosenRenderer);
+            screen = std::make_unique<sdl::Screen>(sdl::chosenRenderer);
+            SDL_StartTextInput();
+            repaint = true;
+        }
+    } else if (screen) {
+        screen.reset();
+        driverEvents.clear();
+        SDL_Quit();
+    }
+}
+
+void idle() {
+    machine::checkIdleAllowed();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) sdl::prepareVideo(sdl::chosenRenderer);
+    SDL_Event e;
+    bool tookAny = false;
+    while (SDL_PollEvent(&e)) {
+        take(e);
+        tookAny = true;
+    }
+    if (!tookAny && driverEvents.empty()) {
+        show();  // the picture the program leaves while it waits
+        if (SDL_WaitEvent(&e)) take(e);
+        while (SDL_PollEvent(&e)) take(e);
+    }
+    deliverDriverEvents();
+    show();
+}
+
+}  // namespace platform
