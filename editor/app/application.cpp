@@ -1,0 +1,94 @@
+#include "app/application.h"
+
+#include <cstdio>
+
+#include "app/main_screen.h"
+#include "dialogs/dialog.h"
+#include "dialogs/errors.h"
+#include "graphics/graphics.h"
+#include "graphics/text.h"
+#include "mouse/cursor.h"
+#include "mouse/mouse_driver.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char bannerText[] =
+    "\r        Pavonel v1.0\r"
+    "     pavonel@example.org\r\r"
+    "    Press any key to continue\r";
+
+const char farewellText[] =
+    "Thank you for using my software, hope you enjoyed it!\n"
+    "Feel free to send any comment or feedback to: pavonel@example.org";
+
+// Until the event routine is installed nothing updates mouseButtons, so a button
+// held through the reset would keep the banner's release wait spinning for ever.
+// Ask the driver itself until every button is up, and take that state.
+void releaseHeldButtons() {
+    for (;;) {
+        platform::MouseRegs regs;
+        regs.ax = 3;
+        platform::mouseInterrupt(regs);
+        if (regs.bx == 0) break;
+        platform::idle();
+    }
+    mouseButtons = 0;
+}
+
+}  // namespace
+
+Application::Application(Control** items) {
+    setVideoMode(platform::modeGraphics);
+    fontPointer = builtinFont;
+    setPalette(builtinPalette);
+    if (mouseReset() == 0) {
+        showError(errNoMouse, nullptr);
+        controls = nullptr;
+        quit = 1;
+        return;
+    }
+    if (mouseButtons != 0) releaseHeldButtons();
+
+    auto* banner = new MessageBox(0, 0, mbCentre, bannerText);
+    banner->run();
+    delete banner;
+
+    quit = 0;
+    controls = new ControlList(items);
+    controls->drawAll();
+    mouseInstallHandler();
+    setCursorHook(cursorHook);
+    showCursor(1);
+}
+
+std::int16_t Application::command(std::int16_t code) {
+    if (code == -1) quit = 1;
+    return 0;
+}
+
+void Application::run() {
+    while (quit == 0) {
+        controls->poll();
+        platform::idle();
+        // Closing the window asks to quit as the Quit button does, so a modified
+        // world still gets its save question at shutdown.
+        if (platform::takeQuitRequest()) command(-1);
+    }
+}
+
+Application::~Application() {
+    if (controls != nullptr) {
+        delete controls;
+        controls = nullptr;
+        // The event routine stays installed until the reset below, and the
+        // cursor is shown: the cell highlight skips while these are null, so it
+        // never touches the destroyed world view and tile set.
+        mainWorldView = nullptr;
+        mainTileSet = nullptr;
+    }
+    mouseReset();
+    setVideoMode(platform::modeText);
+    std::fputs(farewellText, stdout);
+    std::fputc('\n', stdout);
+}

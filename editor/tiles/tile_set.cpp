@@ -1,0 +1,184 @@
+#include "tiles/tile_set.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/dialog.h"
+#include "dialogs/errors.h"
+#include "graphics/graphics.h"
+#include "graphics/text.h"
+#include "mouse/mouse_driver.h"
+#include "platform/platform.h"
+#include "tiles/til_reader.h"
+
+namespace {
+
+// The panel always clears this square, so that a smaller new frame does not
+// leave the old one standing.
+constexpr std::uint16_t panelArea = 36;
+constexpr std::uint16_t numberBoxW = 100;
+constexpr std::uint16_t numberBoxH = 24;
+
+// Copies n bytes to the frame-buffer window at a 16-bit offset: past the end of
+// the window the row goes on at its start, as every drawing does.
+void copyToWindow(std::uint16_t offset, const std::uint8_t* source, std::uint16_t n) {
+    std::uint8_t* window = platform::frameBuffer();
+    const std::uint32_t first = std::min<std::uint32_t>(n, platform::windowSize - offset);
+    std::memcpy(window + offset, source, first);
+    std::memcpy(window, source + first, n - first);
+}
+
+// A file too short for the header, or with a tile width or height of 0, holds no
+// tile set; it is refused the way an unreadable file is, naming it.
+void showNotATileSet(const char* name) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Not a valid TIL file \r%.34s\r", name);
+    auto* box = new MessageBox(10, 10, mbCentre, text);
+    box->run();
+    delete box;
+}
+
+}  // namespace
+
+TileSet::TileSet(std::uint16_t x, std::uint16_t y) : Control(x, y, 20, 20) {}
+
+TileSet::~TileSet() {
+    for (std::uint16_t i = 0; i < count; ++i) platform::farFree(tiles[i]);
+    platform::nearFree(tiles);
+    platform::nearFree(fileName);
+}
+
+std::int16_t TileSet::load(char* name) {
+    const int file = ::open(name, O_RDONLY);
+    if (file < 0) {
+        showError(errOpenFile, name);
+        return -1;
+    }
+    const TilLayout layout = readTilLayout(file);
+    if (layout.check != TilCheck::ok) {
+        ::close(file);
+        showNotATileSet(name);
+        return -1;
+    }
+    // The new pointer array is had before the old set goes, so that a shortage
+    // of it leaves the set in use untouched. At least one entry: an empty set
+    // has an array too.
+    const std::size_t entries = layout.count ? layout.count : 1;
+    auto** array = static_cast<std::uint8_t**>(platform::nearAlloc(entries * sizeof *tiles));
+    if (array == nullptr) {
+        ::close(file);
+        showError(errMemory, nullptr);
+        return -1;
+    }
+    std::memset(array, 0, entries * sizeof *tiles);
+
+    for (std::uint16_t i = 0; i < count; ++i) platform::farFree(tiles[i]);
+    platform::nearFree(tiles);
+    tiles = array;
+    tileW = layout.tileW;
+    tileH = layout.tileH;
+
+    const std::uint16_t size = std::uint16_t(tileW * tileH);
+    std::uint16_t read = 0;
+    while (read < layout.count) {
+        auto* block = static_cast<std::uint8_t*>(platform::farAlloc(size));
+        if (block == nullptr) {
+            showError(errMemory, nullptr);
+            break;
+        }
+        tiles[read++] = block;
+        farRead(file, block, size);
+    }
+    count = read;
+    current = 0;
+
+    platform::nearFree(fileName);
+    fileName = name;
+    w = std::uint16_t(tileW + 4);
+    h = std::uint16_t(tileH + 4);
+    draw();
+    ::close(file);
+    return 0;
+}
+
+std::int16_t TileSet::drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index) {
+    if (fileName == nullptr) {
+        auto* box = new MessageBox(10, 10, 0, "\rTile set not loaded!\r");
+        box->run();
+        delete box;
+        return -1;
+    }
+    if (index < count) {
+        const std::uint8_t* row = tiles[index];
+        for (std::uint16_t r = 0; r < tileH; ++r, row += tileW)
+            copyToWindow(std::uint16_t(x + platform::screenWidth * (y + r)), row, tileW);
+    } else {
+        drawColour = 7;
+        fillRect(x, y, tileW, tileH);
+    }
+    return 0;
+}
+
+void TileSet::draw() {
+    showCursor(0);
+    drawColour = 0;
+    fillRect(x, y, panelArea, panelArea);
+    drawColour = 7;
+    frameRect(x, y, w, h);
+    if (count > 0) drawTile(std::uint16_t(x + 2), std::uint16_t(y + 2), current);
+    showCursor(1);
+}
+
+void TileSet::click() {
+    const std::uint16_t bx = std::uint16_t(x - numberBoxW);
+    const std::uint16_t by = y;
+    auto* block = static_cast<ImageBlock*>(platform::farAlloc(imageBlockSize(numberBoxW, numberBoxH)));
+    if (block == nullptr) return;
+    showCursor(0);
+    getBlock(bx, by, numberBoxW, numberBoxH, block);
+
+    char text[24];
+    std::snprintf(text, sizeof text, "%3d of %3d", count ? current + 1 : 0, int(count));
+    drawColour = 11;
+    fillRect(bx, by, numberBoxW, numberBoxH);
+    drawColour = 3;
+    frameRect(bx, by, numberBoxW, numberBoxH);
+    drawText(std::uint16_t(bx + 4), std::uint16_t(by + 4), "Tile:");
+    drawText(std::uint16_t(bx + 4), std::uint16_t(by + 12), text);
+
+    while (mouseButtons != 0) platform::idle();
+
+    putBlock(bx, by, block);
+    platform::farFree(block);
+    showCursor(1);
+}
+
+std::int16_t TileSet::command(std::int16_t code) {
+    if (count == 0) return 0;
+    switch (code) {
+    case 1:
+        current = std::uint16_t((current + 1) % count);
+        break;
+    case 2:
+        current = std::uint16_t(current == 0 ? count - 1 : current - 1);
+        break;
+    default:
+        return -1;
+    }
+    draw();
+    return 0;
+}
+
+std::int32_t farRead(int handle, void* block, std::uint16_t n) {
+    const ssize_t moved = ::read(handle, block, n);
+    return moved < 0 ? -1 : std::int32_t(moved);
+}
+
+std::int32_t farWrite(int handle, const void* block, std::uint16_t n) {
+    const ssize_t moved = ::write(handle, block, n);
+    return moved < 0 ? -1 : std::int32_t(moved);
+}
