@@ -1,23 +1,24 @@
 // The editor's cursor: the arrow, its clipping at the right and bottom edges,
 // and the background under it put back exactly.
+#include "mouse/cursor.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/test_screen.h"
 
 using test_screen::at;
 using test_screen::deliver;
+using test_screen::samePicture;
 
 namespace {
 
 // The arrow as it looks, tip at the top left.
 const char* const arrowPicture[8] = {
-    "XXXX....", "XXX.....", "XXXX....", "X.XXX...",
-    "...XXX..", "....XXX.", ".....X..", "........",
+    "XXXX....", "XXX.....", "XXXX....", "X.XXX...", "...XXX..", "....XXX.", ".....X..", "........",
 };
 
 // The window as it should be with the arrow at (px, py) over `before`.
@@ -54,12 +55,12 @@ TEST_P(CursorClip, ArrowIsClippedAtTheRightAndBottomEdges) {
     const Clip p = GetParam();
     showAt(p.px, p.py);
     const auto now = test_screen::window();
-    EXPECT_EQ(now, withArrow(before, p.px, p.py));
+    EXPECT_TRUE(samePicture(now, withArrow(before, p.px, p.py)));
     int changed = 0;
     for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
     EXPECT_EQ(changed, p.changed);
     showCursor(0);
-    EXPECT_EQ(test_screen::window(), before);
+    EXPECT_TRUE(samePicture(test_screen::window(), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CursorClip,
@@ -74,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, CursorClip,
 TEST_F(Cursor, MovingPutsTheOldBackgroundBackAndDrawsAtTheNewPlace) {
     showAt(40, 40);
     deliver("move 44 42");  // overlapping the old arrow
-    EXPECT_EQ(test_screen::window(), withArrow(before, 44, 42));
+    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 44, 42)));
     deliver("move 319 199\nmove 0 0");
-    EXPECT_EQ(test_screen::window(), withArrow(before, 0, 0));
+    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 0, 0)));
     showCursor(0);
-    EXPECT_EQ(test_screen::window(), before);
+    EXPECT_TRUE(samePicture(test_screen::window(), before));
 }
 
 TEST_F(Cursor, ShowingOrHidingTwiceActsOnce) {
@@ -88,9 +89,9 @@ TEST_F(Cursor, ShowingOrHidingTwiceActsOnce) {
     showCursor(0);
     showCursor(0);
     EXPECT_EQ(cursorToggle, 1);
-    EXPECT_EQ(test_screen::window(), before);
+    EXPECT_TRUE(samePicture(test_screen::window(), before));
     showCursor(1);
-    EXPECT_EQ(test_screen::window(), withArrow(before, 60, 70));
+    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 60, 70)));
 }
 
 TEST_F(Cursor, ArrowLeavesDrawColourAlone) {
@@ -103,7 +104,7 @@ TEST_F(Cursor, ArrowLeavesDrawColourAlone) {
 TEST_F(Cursor, ResetAtExitErasesTheArrow) {
     showAt(30, 30);
     mouseReset();
-    EXPECT_EQ(test_screen::window(), before);
+    EXPECT_TRUE(samePicture(test_screen::window(), before));
     EXPECT_EQ(cursorVisible, 0);
 }
 

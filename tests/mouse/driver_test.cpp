@@ -89,7 +89,7 @@ TEST_F(MouseDriver, SetCursorHookHandsAShownCursorFromTheOldHookToTheNew) {
     setCursorHook(recordingHook);
     showCursor(1);
     setCursorHook(otherHook);
-    EXPECT_EQ(hookCalls, (std::vector<int>{1, 0}));  // the old one erased
+    EXPECT_EQ(hookCalls, (std::vector<int>{1, 0}));    // the old one erased
     EXPECT_EQ(otherHookCalls, (std::vector<int>{1}));  // the new one drew
     EXPECT_EQ(cursorVisible, 1);
 

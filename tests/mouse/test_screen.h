@@ -2,11 +2,14 @@
 // helpers the mouse, control and dialog tests share to drive it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "graphics/text.h"
 #include "mouse/mouse_driver.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -21,11 +24,13 @@ inline void fillPattern() {
         window[i] = static_cast<std::uint8_t>((i * 7 + i / 320 * 13) % 240 + 16);
 }
 
-// Boots the machine with `script` (settings such as farmem), enters 13h and
-// paints the pattern. The mouse is reset and its event routine installed.
+// Boots the machine with `script` (settings such as farmem), enters 13h,
+// selects the editor's font and paints the pattern. The mouse is reset and its event routine
+// installed.
 inline void start(std::string_view script = {}) {
     headless::boot(script);
     setVideoMode(0x13);
+    fontPointer = builtinFont;
     fillPattern();
     mouseReset();
     mouseInstallHandler();
@@ -35,6 +40,24 @@ inline void start(std::string_view script = {}) {
 inline std::vector<std::uint8_t> window() {
     const std::uint8_t* w = platform::frameBuffer();
     return {w, w + platform::windowSize};
+}
+
+// Equal windows, or where the first difference lies and how many bytes differ.
+inline ::testing::AssertionResult samePicture(const std::vector<std::uint8_t>& actual,
+                                              const std::vector<std::uint8_t>& expected) {
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << "sizes differ: " << actual.size() << " vs " << expected.size();
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = actual.size(); i-- > 0;)
+        if (actual[i] != expected[i]) {
+            ++count;
+            first = i;
+        }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << count << " bytes differ, the first at (" << first % 320 << ", " << first / 320
+           << "): " << int(actual[first]) << " instead of " << int(expected[first]);
 }
 
 inline std::uint8_t& at(unsigned x, unsigned y) { return platform::frameBuffer()[x + 320 * y]; }
