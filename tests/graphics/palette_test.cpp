@@ -1,6 +1,5 @@
 // The built-in palette, its loading through the DAC ports, and the colours the
 // headless backend shows for it in a screenshot.
-#include <png.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "graphics/text.h"
 #include "screen_fixture.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -62,28 +62,6 @@ TEST_F(Palette, SetPaletteLoadsEveryEntryFromZero) {
     EXPECT_EQ(std::memcmp(platform::dacTable(), builtinPalette, 768), 0);
 }
 
-struct Picture {
-    unsigned width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(unsigned x, unsigned y) const { return &rgb[3 * (y * width + x)]; }
-};
-
-Picture readPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture p;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_RGB;
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return {};
-    }
-    p.width = image.width;
-    p.height = image.height;
-    return p;
-}
-
 TEST_F(Palette, AScreenshotShowsEveryEntryWidenedToEightBits) {
     setPalette(builtinPalette);
     for (unsigned i = 0; i < 256; ++i) {
@@ -92,20 +70,22 @@ TEST_F(Palette, AScreenshotShowsEveryEntryWidenedToEightBits) {
     }
     const std::string path = ::testing::TempDir() + "palette_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(headless::writePng(path));
-    const Picture shot = readPng(path);
+    const auto shot = test_support::readPng(path);
     std::remove(path.c_str());
-    ASSERT_EQ(shot.width, 320u);
-    ASSERT_EQ(shot.height, 200u);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 320u);
+    ASSERT_EQ(shot->height, 200u);
 
-    auto shown = [&](unsigned i) { return shot.at(i % 64 * 5 + 2, i / 64 * 10 + 4); };
-    EXPECT_EQ(shown(4)[0], 170);  // red 42, 0, 0
-    EXPECT_EQ(shown(4)[1], 0);
-    EXPECT_EQ(shown(4)[2], 0);
-    for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(shown(255)[c], 255);  // white
-    for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(shown(8)[c], 85);     // dark grey 21
-    for (unsigned i = 0; i < 256; ++i)
-        for (unsigned c = 0; c < 3; ++c)
-            EXPECT_EQ(shown(i)[c], (builtinPalette[3 * i + c] * 255 + 31) / 63) << i << " " << c;
+    using Colour = test_support::Image::Colour;
+    auto shown = [&](unsigned i) { return shot->at(i % 64 * 5 + 2, i / 64 * 10 + 4); };
+    EXPECT_EQ(shown(4), (Colour{170, 0, 0}));        // red 42, 0, 0
+    EXPECT_EQ(shown(255), (Colour{255, 255, 255})); // white 63, 63, 63
+    EXPECT_EQ(shown(8), (Colour{85, 85, 85}));       // dark grey 21, 21, 21
+    auto widened = [](std::uint8_t c) { return static_cast<std::uint8_t>((c * 255 + 31) / 63); };
+    for (unsigned i = 0; i < 256; ++i) {
+        const std::uint8_t* e = builtinPalette + 3 * i;
+        EXPECT_EQ(shown(i), (Colour{widened(e[0]), widened(e[1]), widened(e[2])})) << i;
+    }
 }
 
 }  // namespace
