@@ -7,28 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "mouse/arrow_picture.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/test_screen.h"
 
 using test_screen::at;
 using test_screen::deliver;
 using test_screen::samePicture;
+using test_screen::withArrow;
 
 namespace {
-
-// The arrow as it looks, tip at the top left.
-const char* const arrowPicture[8] = {
-    "XXXX....", "XXX.....", "XXXX....", "X.XXX...", "...XXX..", "....XXX.", ".....X..", "........",
-};
-
-// The window as it should be with the arrow at (px, py) over `before`.
-std::vector<std::uint8_t> withArrow(std::vector<std::uint8_t> before, unsigned px, unsigned py) {
-    for (unsigned r = 0; r < 8; ++r)
-        for (unsigned c = 0; c < 8; ++c)
-            if (arrowPicture[r][c] == 'X' && px + c < 320 && py + r < 200)
-                before[px + c + 320 * (py + r)] = 4;
-    return before;
-}
 
 class Cursor : public ::testing::Test {
 protected:
