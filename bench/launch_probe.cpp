@@ -1,0 +1,177 @@
+// Launches a windowed program on the X display in $DISPLAY and measures, for
+// the side-by-side benchmark, the same three figures for every program:
+//
+//   frame_ms     time from the launch to the first picture in its window: the
+//                first moment a pixel of the mapped top-level window (sampled
+//                at five points) is no longer black. The server must run with
+//                a black root window (Xvfb -br), so that an unpainted window
+//                reads black.
+//   rss_kb       resident memory 3 s after the launch (VmRSS).
+//   idle_cpu_ms  CPU time of all its threads from 3 s to 13 s after the launch.
+//
+// With --key, once the first picture is there the pointer is moved into the
+// window and Return is typed (xdotool), as a user dismisses a start-up banner,
+// so that the idle period is spent with the main screen up. The program is
+// then ended with SIGTERM. Prints one line: frame_ms=... rss_kb=... idle_cpu_ms=...
+//
+// usage: launch_probe [--key] -- PROGRAM [ARGS...]
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Resident set of the process, in KiB, or -1.
+long rssKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// CPU time, in ns, of every thread the process has now.
+long long cpuNs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            long long ns = 0;
+            if (stat >> ns) total += ns;
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
+bool pixelLit(Display* display, Window root, int x, int y) {
+    XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    const bool lit = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
+    XDestroyImage(image);
+    return lit;
+}
+
+void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool key = false;
+    int first = 1;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--key") == 0) key = true;
+        else if (std::strcmp(argv[first], "--") == 0) { ++first; break; }
+        else break;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: launch_probe [--key] -- PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "launch_probe: cannot open display %s\n", std::getenv("DISPLAY"));
+        return 2;
+    }
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp(argv[first], argv + first);
+        _exit(127);
+    }
+
+    // Wait for a top-level window of a useful size to be mapped, then for its
+    // first picture.
+    const auto deadline = t0 + std::chrono::seconds(10);
+    Window window = 0;
+    XWindowAttributes where{};
+    double frameMs = -1;
+    while (Clock::now() < deadline && frameMs < 0) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify || window || event.xmap.override_redirect) continue;
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, event.xmap.window, &a) && a.width >= 200 &&
+                a.height >= 200) {
+                window = event.xmap.window;
+                where = a;
+            }
+        }
+        if (window) {
+            const int cx = where.x + where.width / 2, cy = where.y + where.height / 2;
+            const int dx = where.width / 4, dy = where.height / 4;
+            const int points[5][2] = {{cx, cy}, {cx - dx, cy - dy}, {cx + dx, cy - dy},
+                                      {cx - dx, cy + dy}, {cx + dx, cy + dy}};
+            for (const auto& p : points)
+                if (pixelLit(display, root, p[0], p[1])) {
+                    frameMs = msSince(t0);
+                    break;
+                }
+        }
+        if (frameMs < 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::fprintf(stderr, "launch_probe: %s ended before its first picture\n", argv[first]);
+            return 1;
+        }
+    }
+    if (frameMs < 0) {
+        std::fprintf(stderr, "launch_probe: no picture from %s within 10 s\n", argv[first]);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return 1;
+    }
+
+    if (key) {
+        const std::string command = "xdotool mousemove " +
+                                    std::to_string(where.x + where.width / 2) + " " +
+                                    std::to_string(where.y + where.height / 2) + " key Return";
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "launch_probe: xdotool failed\n");
+    }
+
+    sleepUntil(t0 + std::chrono::seconds(3));
+    const long rss = rssKb(pid);
+    const long long cpu0 = cpuNs(pid);
+    sleepUntil(t0 + std::chrono::seconds(13));
+    const long long cpu1 = cpuNs(pid);
+
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    XCloseDisplay(display);
+    std::printf("frame_ms=%.1f rss_kb=%ld idle_cpu_ms=%.2f\n", frameMs, rss, (cpu1 - cpu0) / 1e6);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# pavonel in a real window, closed by the window's close request with a
+# modified world: the save question comes up on the graphics screen, "y" and a
+# name save the world, then the farewell follows.
+#
+#   close_and_save.sh PAVONEL SAMPLES-DIR CLOSE-WINDOW
+. "$(dirname "$0")/window_lib.sh"
+
+start_pavonel "$1" "$2"
+geometry
+dismiss_banner
+load_sample_tiles
+
+# Paint cell (1, 1) with tile 0: the world is modified.
+click 24 24
+rest_pointer
+
+"$3" "$WINDOW" || fail "the close request could not be sent"
+# The question's box at (30, 30): its blue body right of the text.
+wait_for 200 63 "$BLUE" "the save question"
+xdotool type y
+wait_for 180 33 "$BLUE" "the name box of the save"
+type_line closed.wld
+wait_exit
+[ "$STATUS" = 0 ] || fail "pavonel ended with status $STATUS"
+
+{
+    printf 'demo.til'
+    head -c 40 /dev/zero
+    printf '\x14\x00\x28\x00'
+    for i in $(seq 0 799); do
+        if [ "$i" = 21 ]; then printf '\x00'; else printf '\xff'; fi
+    done
+} >"$WORK/expected.wld"
+cmp "$WORK/expected.wld" "$WORK/closed.wld" || fail "closed.wld does not hold the world painted"
+grep -qx 'Thank you for using my software, hope you enjoyed it!' "$WORK/stdout" ||
+    fail "no farewell on standard output: $(cat "$WORK/stdout")"
+echo "close_and_save: ok"
