@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "formats/til_format.h"
 
@@ -15,6 +15,22 @@ namespace pavconv {
 namespace {
 
 using Status = ConvertResult::Status;
+
+// The kernel copies between a user buffer and the page cache at full speed
+// only when both sit at the same offset within a page; a buffer byte is
+// therefore placed at the page offset of the file byte it holds.
+constexpr std::size_t page = 4096;
+
+struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<std::uint8_t[], Free>;
+
+// A page-aligned buffer with room for `window` bytes at any page offset.
+Buffer allocate(std::size_t window) {
+    const std::size_t bytes = (window + 2 * page - 1) / page * page;
+    return Buffer(static_cast<std::uint8_t*>(std::aligned_alloc(page, bytes)));
+}
 
 // Reads up to `count` bytes, stopping early only at the end of the file.
 // Returns the bytes read, or -1 on a read error (errno tells which).
@@ -47,6 +63,56 @@ bool writeFull(int fd, const std::uint8_t* data, std::size_t count, int& error) 
     return true;
 }
 
+// The source, read a window at a time: in[next, filled) holds the bytes not
+// yet taken; `position` is the file offset of in[filled].
+struct Input {
+    int fd;
+    std::size_t window;
+    Buffer in;
+    std::size_t next = 0, filled = 0;
+    std::uint64_t position = 0;
+
+    std::size_t available() const { return filled - next; }
+
+    // Keeps the bytes not yet taken and reads on behind them, up to a full
+    // window. Returns the bytes read (0 at the end of the file), or -1.
+    ssize_t refill() {
+        const std::size_t kept = available();
+        const std::size_t start = std::size_t((position - kept) % page);
+        std::memmove(in.get() + start, in.get() + next, kept);
+        next = start;
+        filled = start + kept;
+        const ssize_t got = readFull(fd, in.get() + filled, window - kept);
+        if (got > 0) {
+            filled += std::size_t(got);
+            position += std::uint64_t(got);
+        }
+        return got;
+    }
+};
+
+// The target, written a window at a time from out[start, end); `position`
+// is the file offset of out[start].
+struct Output {
+    int fd;
+    std::size_t window;
+    Buffer out;
+    std::size_t start = 0, end = 0;
+    std::uint64_t position = 0;
+
+    void put(const std::uint8_t* data, std::size_t count) {
+        std::memcpy(out.get() + end, data, count);
+        end += count;
+    }
+
+    bool flush(int& error) {
+        if (!writeFull(fd, out.get() + start, end - start, error)) return false;
+        position += end - start;
+        start = end = std::size_t(position % page);
+        return true;
+    }
+};
+
 ConvertResult failed(ConvertResult result, Status status, int error = 0) {
     result.status = status;
     result.error = error;
@@ -58,48 +124,46 @@ ConvertResult failed(ConvertResult result, Status status, int error = 0) {
 ConvertResult convertSpr(int source, int target, std::size_t bufferSize) {
     ConvertResult result;
 
+    // The first sprite's size bytes give the tile size; bytes the source
+    // lacks keep the template's.
     auto header = til::headerTemplate;
-    if (readFull(source, header.data() + til::widthOffset, 2) < 0)
-        return failed(result, Status::readFailed, errno);
-    if (!writeFull(target, header.data(), header.size(), result.error))
-        return failed(result, Status::writeFailed, result.error);
-
+    const ssize_t sizeBytes = readFull(source, header.data() + til::widthOffset, 2);
+    if (sizeBytes < 0) return failed(result, Status::readFailed, errno);
     const std::size_t size = til::tileBytes(header[til::widthOffset], header[til::heightOffset]);
-    if (size == 0) return failed(result, Status::noMemory);
-    const std::size_t capacity = std::max(bufferSize, size);
-    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
-    if (!buffer) return failed(result, Status::noMemory);
-    std::uint8_t* const data = buffer.get();
-
-    // data[0, filled) came from the source and is parsed from `next` on. Whole
-    // sprites are packed to the front, data[0, packed), and written from there.
-    // `skip` counts the size bytes of the next sprite still to be stepped over.
-    std::size_t filled = 0, next = 0, packed = 0, skip = 0;
-    for (;;) {
-        for (;;) {
-            const std::size_t step = std::min(skip, filled - next);
-            next += step;
-            skip -= step;
-            if (skip > 0 || filled - next < size) break;
-            if (packed != next) std::memmove(data + packed, data + next, size);
-            packed += size;
-            next += size;
-            skip = 2;
-        }
-        if (!writeFull(target, data, packed, result.error))
+    if (size == 0) {
+        if (!writeFull(target, header.data(), header.size(), result.error))
             return failed(result, Status::writeFailed, result.error);
-        result.bytesConverted += packed;
-
-        // Keep the start of the sprite in progress and read on behind it.
-        std::memmove(data, data + next, filled - next);
-        filled -= next;
-        next = 0;
-        packed = 0;
-        const ssize_t got = readFull(source, data + filled, capacity - filled);
-        if (got < 0) return failed(result, Status::readFailed, errno);
-        if (got == 0) break;  // end of the file: a partial sprite is dropped
-        filled += std::size_t(got);
+        return failed(result, Status::noMemory);
     }
+
+    const std::size_t window = std::max(bufferSize, size);
+    Input input{source, window, allocate(window)};
+    Output output{target, window, allocate(window)};
+    if (!input.in || !output.out) return failed(result, Status::noMemory);
+    input.position = std::uint64_t(sizeBytes);
+    output.put(header.data(), header.size());
+
+    // Each later sprite starts with two size bytes to step over; a partial
+    // sprite at the end of the file is dropped.
+    std::size_t skip = 0;
+    for (;;) {
+        const std::size_t step = std::min(skip, input.available());
+        input.next += step;
+        skip -= step;
+        if (skip == 0 && input.available() >= size) {
+            if (output.end - output.start + size > window && !output.flush(result.error))
+                return failed(result, Status::writeFailed, result.error);
+            output.put(input.in.get() + input.next, size);
+            input.next += size;
+            result.bytesConverted += size;
+            skip = 2;
+            continue;
+        }
+        const ssize_t got = input.refill();
+        if (got < 0) return failed(result, Status::readFailed, errno);
+        if (got == 0) break;
+    }
+    if (!output.flush(result.error)) return failed(result, Status::writeFailed, result.error);
     return result;
 }
 

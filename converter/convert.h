@@ -27,9 +27,11 @@ struct ConvertResult {
 // Reads SPR data from `source`, from its current position to its end, and
 // writes to `target` the 20-byte TIL header, holding the first sprite's width
 // and height (16 for a byte the source lacks), then the pixels of every whole
-// sprite. A partial last sprite is dropped. Data goes through one buffer of
-// `bufferSize` bytes (enlarged to one sprite if smaller), so the number of
-// system calls does not grow with the number of sprites. Closes neither file.
+// sprite. A partial last sprite is dropped. Reads and writes go through
+// windows of `bufferSize` bytes (enlarged to one sprite if smaller), so the
+// number of system calls does not grow with the number of sprites. With width
+// or height 0 the header is written and the result is noMemory. Closes
+// neither file.
 ConvertResult convertSpr(int source, int target, std::size_t bufferSize = defaultBufferSize);
 
 }  // namespace pavconv
