@@ -111,10 +111,10 @@ std::int16_t WorldView::loadWorld() {
     close(fd);
     if (fault != wld::Fault::none || !newCells) {
         if (fault != wld::Fault::none)
-            showFileProblem("Unable to load world ", name, wld::faultText(fault, readError));
+            showFileProblem("Not a valid WLD file ", name, wld::faultText(fault, readError));
         else
             showError(errMemory, nullptr);
-        if (newCells) platform::farFree(newCells);
+        platform::farFree(newCells);
         platform::nearFree(name);
         return -1;
     }
@@ -224,11 +224,14 @@ void WorldView::info() {
                       name + std::strlen(name) - (namePlaces - 3));
         name = shortened;
     }
+    // A world left without cells (they could not be allocated) has no columns.
+    const int row = cols ? origin / cols : 0;
+    const int column = cols ? origin % cols : 0;
     char text[256];
     std::snprintf(text, sizeof text,
                   "\rWorld info ...\r\rBuffer sizes : %4d x %4d\rTile set     : %-15s\r"
                   "Edit position: row %4d col %4d\rStatus       : %-15s\r",
-                  cols, rows, name, origin / cols, origin % cols,
+                  cols, rows, name, row, column,
                   modified ? "modified" : "not modified");
     auto* box = new MessageBox(0, 0, mbCentre, text);
     box->run();

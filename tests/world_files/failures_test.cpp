@@ -1,0 +1,243 @@
+// What a failed load or save leaves: every world-file and TIL-file failure keeps
+// the world, the tiles and the screen as they were, and a save that cannot be
+// completed keeps the old file byte for byte and the world modified.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "session.h"
+#include "tiles/tile_set.h"
+#include "world/world_view.h"
+
+namespace fs = std::filesystem;
+
+struct LoadFailure {
+    const char* name;
+    const char* button;
+    const char* typed;
+    const char* settings = "";
+};
+
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
+
+class FailedLoad : public EditorSession, public ::testing::WithParamInterface<LoadFailure> {};
+
+// Every bad world file names small.til, which loads: a reader that took the
+// tile set before checking the world would change the tiles.
+TEST_P(FailedLoad, LeavesEverythingAsItWas) {
+    const LoadFailure& c = GetParam();
+    writeBytes("small.til", tilFile(8, 8, 2));
+    writeBytes("notil.wld", wldFile("gone.til", 20, 40, Bytes(800, 3)));
+    writeBytes("nameless.wld", wldFile("", 20, 40, Bytes(800, 3)));
+    Bytes shortFile = wldFile("small.til", 1, 1, {});
+    shortFile.pop_back();
+    writeBytes("short.wld", shortFile);
+    writeBytes("zero.wld", wldFile("small.til", 0, 40, Bytes(800, 3)));
+    writeBytes("huge.wld", wldFile("small.til", 256, 256, Bytes(65536, 3)));
+    writeBytes("cut.wld", wldFile("small.til", 20, 40, Bytes(799, 3)));
+    writeBytes("big.wld", wldFile("small.til", 255, 257, Bytes(65535, 3)));
+    fs::create_directory("folder.wld");
+    writeBytes("bad.til", Bytes(10, 0));
+
+    start(c.settings);
+    loadAndPaint();
+    click(at::scrollRight);
+    act(std::string("move ") + c.button);
+    EditorState before;
+    call([&] { before = EditorState::now(); });
+    click(c.button);
+    key('n');  // the save question: the world is modified
+    enter(c.typed);
+    call([] { EXPECT_TRUE(centredBoxUp(3)); });  // the message naming the file
+    act("key 13");
+    call([&] { EXPECT_EQ(EditorState::now(), before); });
+    run();
+    EXPECT_EQ(mainWorldView->origin, 1);
+    EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
+    finish("key 110");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedLoad,
+    ::testing::Values(LoadFailure{"WorldFileMissing", at::loadWld, "missing.wld"},
+                      LoadFailure{"TileSetOfWorldMissing", at::loadWld, "notil.wld"},
+                      LoadFailure{"WorldWithoutTileSet", at::loadWld, "nameless.wld"},
+                      LoadFailure{"ShorterThanHeader", at::loadWld, "short.wld"},
+                      LoadFailure{"NoCells", at::loadWld, "zero.wld"},
+                      LoadFailure{"MoreThan65535Cells", at::loadWld, "huge.wld"},
+                      LoadFailure{"ShorterThanCells", at::loadWld, "cut.wld"},
+                      LoadFailure{"NotAFile", at::loadWld, "folder.wld"},
+                      LoadFailure{"NoMemoryForCells", at::loadWld, "big.wld", "farmem 40000"},
+                      LoadFailure{"TileSetMissing", at::loadTil, "gone.til"},
+                      LoadFailure{"NotATileSet", at::loadTil, "bad.til"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
+    const std::string name = "tile_set_with_a_name_of_exactly_48_characters.ti";
+    ASSERT_EQ(name.size(), 48u);
+    writeBytes(name, tilFile(8, 8, 3));
+    Bytes cells(6);
+    for (unsigned i = 0; i < cells.size(); ++i) cells[i] = std::uint8_t(i);
+    writeBytes("w.wld", wldFile(name, 3, 2, cells));
+    start();
+    click(at::loadWld);
+    enter("w.wld");
+    run();
+    EXPECT_EQ(std::string(mainTileSet->fileName), name);
+    EXPECT_EQ(mainTileSet->tileW, 8);
+    EXPECT_EQ(mainWorldView->cols, 3);
+    EXPECT_EQ(Bytes(mainWorldView->cells, mainWorldView->cells + 6), cells);
+    finish();
+}
+
+TEST_F(EditorSession, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld) {
+    // 24 x 32 tiles of 768 bytes fill the far heap: the memory message comes once
+    // for the tiles, and the 1 x 1 world cannot grow to 20 x 40 in the rest.
+    writeBytes("many.til", tilFile(24, 32, 200));
+    start("farmem 60000");
+    click(at::redim);
+    enter("1");
+    click(at::loadTil);
+    key('n');
+    enter("many.til");
+    act("key 13");  // errMemory for the tiles
+    act("key 13");  // errMemory for the cells
+    run();
+    EXPECT_STREQ(mainTileSet->fileName, "many.til");
+    EXPECT_LT(mainTileSet->count, 200);
+    EXPECT_EQ(mainWorldView->cols * mainWorldView->rows, 1);
+    EXPECT_EQ(mainWorldView->cells[0], 255);
+    EXPECT_EQ(mainWorldView->origin, 0);
+    EXPECT_EQ(mainWorldView->modified, 0);
+    finish();
+}
+
+namespace {
+
+const Bytes oldWorld = wldFile("old.til", 2, 2, {1, 2, 3, 4});
+
+// A private mount namespace for this test's process, so that the file systems
+// it mounts vanish with it. Empty, or why it cannot be had.
+std::string privateMounts() {
+    if (unshare(CLONE_NEWNS) != 0) return "no mount namespace: " + std::string(strerror(errno));
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "mounts cannot be made private: " + std::string(strerror(errno));
+    return {};
+}
+
+// A folder `dir` holding w.wld (the old world) in which no file can be created.
+std::string readOnlyFolder(const std::string& dir) {
+    fs::create_directory(dir);
+    if (geteuid() != 0) {
+        writeBytes(dir + "/w.wld", oldWorld);
+        chmod(dir.c_str(), 0555);
+        return {};
+    }
+    // Permissions do not bind root: a file system mounted read-only does.
+    if (std::string why = privateMounts(); !why.empty()) return why;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return "tmpfs cannot be mounted: " + std::string(strerror(errno));
+    writeBytes(dir + "/w.wld", oldWorld);
+    if (mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
+        return "tmpfs cannot be made read-only: " + std::string(strerror(errno));
+    return {};
+}
+
+// A small tmpfs at `dir` holding w.wld, filled to the last byte.
+std::string fullDisk(const std::string& dir) {
+    fs::create_directory(dir);
+    if (std::string why = privateMounts(); !why.empty()) return why;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0)
+        return "tmpfs cannot be mounted: " + std::string(strerror(errno));
+    writeBytes(dir + "/w.wld", oldWorld);
+    std::ofstream filler(dir + "/filler", std::ios::binary);
+    const std::string page(4096, 'f');
+    while (filler.write(page.data(), std::streamsize(page.size())) && filler.flush()) {
+    }
+    return {};
+}
+
+// The old world in dir/w.wld, and a limit on file sizes that cuts the new file
+// short after 100 bytes, as a full disk does.
+std::string fileSizeLimit(const std::string& dir) {
+    fs::create_directory(dir);
+    writeBytes(dir + "/w.wld", oldWorld);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Only the soft limit, so that the test can lift it again.
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 100;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no file size limit";
+    return {};
+}
+
+// A regular file where the folder should be: w.wld cannot be created in it.
+std::string fileForFolder(const std::string& dir) {
+    writeBytes(dir, Bytes{'x'});
+    return {};
+}
+
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct SaveFailure {
+    const char* name;
+    std::string (*prepare)(const std::string& dir);
+};
+
+void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class FailedSave : public EditorSession, public ::testing::WithParamInterface<SaveFailure> {
+protected:
+    // The file size limit would outlast the test when all tests share a process.
+    void SetUp() override {
+        getrlimit(RLIMIT_FSIZE, &sizeLimit);
+        EditorSession::SetUp();
+    }
+    void TearDown() override {
+        setrlimit(RLIMIT_FSIZE, &sizeLimit);
+        EditorSession::TearDown();
+    }
+    rlimit sizeLimit{};
+};
+
+TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
+    const std::string dir = "place";
+    if (const std::string why = GetParam().prepare(dir); !why.empty()) GTEST_SKIP() << why;
+    const Bytes old = readBytes(dir + "/w.wld");
+    const auto before = listing(dir);
+
+    start();
+    loadAndPaint();
+    click(at::saveWld);
+    enter(dir + "/w.wld");
+    call([] { EXPECT_TRUE(centredBoxUp(3)); });  // "Unable to save file", the name, the reason
+    act("key 13");
+    run();
+
+    EXPECT_EQ(readBytes(dir + "/w.wld"), old);
+    EXPECT_EQ(listing(dir), before);  // no temporary file left behind
+    EXPECT_EQ(mainWorldView->modified, 1);
+    finish("key 110");
+    chmod(dir.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FailedSave,
+                         ::testing::Values(SaveFailure{"ReadOnlyFolder", readOnlyFolder},
+                                           SaveFailure{"FullDisk", fullDisk},
+                                           SaveFailure{"FileSizeLimit", fileSizeLimit},
+                                           SaveFailure{"FileForFolder", fileForFolder}),
+                         [](const auto& info) { return std::string(info.param.name); });
