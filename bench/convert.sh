@@ -26,20 +26,18 @@ cat sprites.SPR > /dev/null  # in the page cache for both
 copy() { cat sprites.SPR > copy.bin; }
 convert() { "$pavconv" sprites.SPR sprites.TIL > /dev/null; }
 
-# Median of five runs of $1, in microseconds; each run writes a new file.
-median_us() {
-  local times=() start
-  for _ in 1 2 3 4 5; do
-    rm -f copy.bin sprites.TIL
-    start=$(date +%s%N)
-    "$1"
-    times+=($(( ($(date +%s%N) - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
-}
-
-copy_us=$(median_us copy)
-convert_us=$(median_us convert)
+# Five runs of each, taken in turns; each run writes a new file. Times in
+# microseconds.
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+copy_times=() convert_times=()
+for _ in 1 2 3 4 5; do
+  rm -f copy.bin sprites.TIL
+  start=$(now_us); copy; copy_times+=($(( $(now_us) - start )))
+  start=$(now_us); convert; convert_times+=($(( $(now_us) - start )))
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+copy_us=$(median "${copy_times[@]}")
+convert_us=$(median "${convert_times[@]}")
 expected=$(( 20 + (size - 2) / 258 * 256 ))
 [ "$(stat -c %s sprites.TIL)" -eq "$expected" ] || { echo "pavconv wrote a wrong TIL file" >&2; exit 1; }
 
