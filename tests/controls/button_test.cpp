@@ -14,20 +14,11 @@
 
 namespace {
 
+using test_screen::fill;
+using test_screen::glyph;
 using test_screen::samePicture;
 
 using Picture = std::vector<std::uint8_t>;
-
-void fill(Picture& p, unsigned x, unsigned y, unsigned w, unsigned h, std::uint8_t colour) {
-    for (unsigned r = 0; r < h; ++r)
-        for (unsigned c = 0; c < w; ++c) p[x + c + 320 * (y + r)] = colour;
-}
-
-void glyph(Picture& p, unsigned x, unsigned y, std::uint8_t ch, std::uint8_t colour) {
-    for (unsigned r = 0; r < 8; ++r)
-        for (unsigned c = 0; c < 8; ++c)
-            if (builtinFont[8 * ch + r] & (0x80 >> c)) p[x + c + 320 * (y + r)] = colour;
-}
 
 // A text button at (x, y) over `p` as it should look.
 Picture textButtonLook(Picture p, unsigned x, unsigned y, const char* label, bool pressed) {

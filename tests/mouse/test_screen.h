@@ -24,15 +24,19 @@ inline void fillPattern() {
         window[i] = static_cast<std::uint8_t>((i * 7 + i / 320 * 13) % 240 + 16);
 }
 
+inline void noCursor() {}
+
 // Boots the machine with `script` (settings such as farmem), enters 13h,
-// selects the editor's font and paints the pattern. The mouse is reset and its event routine
-// installed.
+// selects the editor's font and paints the pattern. The mouse is reset, with a
+// hook that draws nothing (also when tests share a process), and its event
+// routine installed.
 inline void start(std::string_view script = {}) {
     headless::boot(script);
     setVideoMode(0x13);
     fontPointer = builtinFont;
-    fillPattern();
     mouseReset();
+    setCursorHook(noCursor);
+    fillPattern();
     mouseInstallHandler();
 }
 
@@ -58,6 +62,21 @@ inline ::testing::AssertionResult samePicture(const std::vector<std::uint8_t>& a
     return ::testing::AssertionFailure()
            << count << " bytes differ, the first at (" << first % 320 << ", " << first / 320
            << "): " << int(actual[first]) << " instead of " << int(expected[first]);
+}
+
+// Paints a w x h rectangle of `p` in `colour`.
+inline void fill(std::vector<std::uint8_t>& p, unsigned x, unsigned y, unsigned w, unsigned h,
+                 std::uint8_t colour) {
+    for (unsigned r = 0; r < h; ++r)
+        for (unsigned c = 0; c < w; ++c) p[x + c + 320 * (y + r)] = colour;
+}
+
+// Sets the pixels of glyph `ch` of the editor's font at (x, y) of `p` to `colour`.
+inline void glyph(std::vector<std::uint8_t>& p, unsigned x, unsigned y, std::uint8_t ch,
+                  std::uint8_t colour) {
+    for (unsigned r = 0; r < 8; ++r)
+        for (unsigned c = 0; c < 8; ++c)
+            if (builtinFont[8 * ch + r] & (0x80 >> c)) p[x + c + 320 * (y + r)] = colour;
 }
 
 inline std::uint8_t& at(unsigned x, unsigned y) { return platform::frameBuffer()[x + 320 * y]; }
