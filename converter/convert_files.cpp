@@ -47,6 +47,10 @@ int convertFiles(const std::string& sourceName, const std::string& targetName) {
         return failureStatus;
     }
 
+    // Only a file of our own making is deleted on failure, never a device or a pipe.
+    struct stat made;
+    const bool removable = fstat(target, &made) == 0 && S_ISREG(made.st_mode);
+
     ConvertResult result = convertSpr(source, target);
     ::close(source);
     // The last data may only fail to reach the file at its close.
@@ -72,8 +76,10 @@ int convertFiles(const std::string& sourceName, const std::string& targetName) {
                     std::strerror(result.error));
         break;
     }
-    std::printf("Unlinking %s\n", targetName.c_str());
-    ::unlink(targetName.c_str());
+    if (removable) {
+        std::printf("Unlinking %s\n", targetName.c_str());
+        ::unlink(targetName.c_str());
+    }
     return failureStatus;
 }
 

@@ -15,7 +15,8 @@ int openOrReport(const std::string& name, int flags);
 
 // Converts the SPR file `sourceName` into the TIL file `targetName` (both
 // already completed), reporting on standard output. Whatever goes wrong after
-// the target was created, the target is deleted. Returns the exit status:
+// the target was created, the target is deleted if it is a regular file (a
+// device or a pipe given as the target stays). Returns the exit status:
 // 0, or failureStatus.
 int convertFiles(const std::string& sourceName, const std::string& targetName);
 

@@ -1,6 +1,7 @@
 // pavconv as a user runs it: its standard output, its exit status and the
 // files in its folder afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -33,15 +34,17 @@ std::string unlinking(const std::string& target) { return "Unlinking " + target 
 
 const std::string noMemory = "Shortage of memory ... aborting\n";
 
-// A folder entry: a file with its bytes, a folder, or a symbolic link to `content`.
+// A folder entry: a file with its bytes, a folder, a symbolic link to
+// `content`, or a named pipe.
 struct Entry {
-    enum Kind { file, folder, link };
+    enum Kind { file, folder, link, fifo };
     std::string path;
     Bytes content;
     Kind kind = file;
 };
 
 Entry folder(const std::string& path) { return {path, "", Entry::folder}; }
+Entry fifo(const std::string& path) { return {path, "", Entry::fifo}; }
 Entry link(const std::string& path, const std::string& to) { return {path, to, Entry::link}; }
 
 struct Case {
@@ -78,6 +81,7 @@ std::string describe(const Entry& e) {
     switch (e.kind) {
     case Entry::folder: return "<folder>";
     case Entry::link: return "<link to " + e.content + ">";
+    case Entry::fifo: return "<fifo>";
     case Entry::file: break;
     }
     return e.content;
@@ -89,6 +93,8 @@ Listing listFolder(const fs::path& dir) {
         const std::string name = item.path().lexically_relative(dir).string();
         if (item.is_symlink()) {
             listing.entries[name] = describe(link(name, fs::read_symlink(item.path()).string()));
+        } else if (item.is_fifo()) {
+            listing.entries[name] = describe(fifo(name));
         } else if (item.is_directory()) {
             listing.entries[name] = describe(folder(name));
         } else {
@@ -106,6 +112,7 @@ void make(const fs::path& dir, const Entry& e) {
     switch (e.kind) {
     case Entry::folder: fs::create_directories(path); break;
     case Entry::link: fs::create_symlink(e.content, path); break;
+    case Entry::fifo: ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); break;
     case Entry::file: std::ofstream(path, std::ios::binary) << e.content; break;
     }
 }
@@ -143,6 +150,8 @@ std::vector<Case> cases() {
          255, {}},
         {"ZeroHeight", {{"hero.SPR", spr(16, 0, 2)}}, {"hero"}, noMemory + unlinking("hero.TIL"),
          255, {}},
+        {"PipeAsTargetIsNotDeleted", {{"hero.SPR", spr(0, 16, 2)}, fifo("pipe.TIL")},
+         {"hero", "pipe"}, noMemory, 255, {}},
         {"OneZeroByte", {{"hero.SPR", Bytes(1, '\0')}}, {"hero"},
          noMemory + unlinking("hero.TIL"), 255, {}},
 
