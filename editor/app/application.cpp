@@ -69,11 +69,13 @@ std::int16_t Application::command(std::int16_t code) {
 
 void Application::run() {
     while (quit == 0) {
-        controls->poll();
         platform::idle();
         // Closing the window asks to quit as the Quit button does, so a modified
         // world still gets its save question at shutdown.
-        if (platform::takeQuitRequest()) command(-1);
+        if (platform::takeQuitRequest())
+            command(-1);
+        else
+            controls->poll();
     }
 }
 
