@@ -71,6 +71,7 @@ void take(const SDL_Event& e) {
         machine::requestQuit();
         break;
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::requestQuit();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             repaint = true;
         break;

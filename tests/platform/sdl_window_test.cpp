@@ -1,0 +1,174 @@
+// The SDL backend in a real window, on an Xvfb server of the test's own: the
+// window, the picture in it, the pointer mapping and the close request.
+#include <gtest/gtest.h>
+// Xlib after the test framework: its macros (None, Bool) clash with names there.
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct DriverState {
+    std::uint16_t buttons, x, y;
+    bool operator==(const DriverState&) const = default;
+};
+
+DriverState driverState() {
+    platform::MouseRegs r;
+    r.ax = 3;
+    platform::mouseInterrupt(r);
+    return {r.bx, r.cx, r.dx};
+}
+
+// Finds the top-level window with the given name.
+Window findWindow(Display* display, const char* name) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) && title) {
+            if (std::strcmp(title, name) == 0) found = children[i];
+            XFree(title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        alarm(60);  // a test that waits for an event that never comes fails
+        startXvfb();
+        platform::setMode(platform::modeGraphics);
+        platform::MouseRegs reset;
+        platform::mouseInterrupt(reset);
+        display_ = XOpenDisplay(displayName_.c_str());
+        ASSERT_NE(display_, nullptr);
+        window_ = findWindow(display_, "Pavonel");
+        ASSERT_NE(window_, 0u);
+    }
+
+    void TearDown() override {
+        platform::setMode(platform::modeText);
+        if (display_) XCloseDisplay(display_);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+
+    // Xvfb picks a free display itself and writes its number when it is ready.
+    void startXvfb() {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = fork();
+        ASSERT_GE(xvfb_, 0);
+        if (xvfb_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        ASSERT_GT(n, 0) << "Xvfb did not start";
+        displayName_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        setenv("DISPLAY", displayName_.c_str(), 1);
+    }
+
+    // One idle turn that cannot block: an event of our own is waiting.
+    void idleOnce() {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+        platform::idle();
+    }
+
+    unsigned long windowPixel(int x, int y) {
+        XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    std::string displayName_;
+    pid_t xvfb_ = -1;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+TEST_F(SdlWindow, OpensAt960By720) {
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display_, window_, &attributes));
+    EXPECT_EQ(attributes.width, 960);
+    EXPECT_EQ(attributes.height, 720);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
+TEST_F(SdlWindow, FrameShowsStretchedToFourByThree) {
+    const std::uint8_t entries[][4] = {{4, 42, 0, 0}, {9, 21, 21, 63}};  // red, light blue
+    for (const auto& e : entries) {
+        platform::outPort(platform::dacWriteIndex, e[0]);
+        for (int c = 1; c < 4; ++c) platform::outPort(platform::dacData, e[c]);
+    }
+    std::uint8_t* frame = platform::frameBuffer();
+    std::memset(frame, 4, 100 * 320);          // rows 0..99
+    std::memset(frame + 100 * 320, 9, 100 * 320);  // rows 100..199
+    frame[319 + 199 * 320] = 0;
+    idleOnce();
+    // Frame row 100 starts at window row 100 * 720 / 200 = 360.
+    EXPECT_EQ(windowPixel(0, 0), 0xAA0000u);
+    EXPECT_EQ(windowPixel(480, 359), 0xAA0000u);
+    EXPECT_EQ(windowPixel(480, 360), 0x5555FFu);
+    EXPECT_EQ(windowPixel(956, 716), 0x5555FFu);
+    EXPECT_EQ(windowPixel(957, 717), 0x000000u);  // the last pixel, 3 x 3.6 in size
+}
+
+TEST_F(SdlWindow, PointerMotionMapsToDriverUnits) {
+    struct Case {
+        int windowX, windowY;
+        DriverState expected;
+    };
+    // Window pixels are 3 x 3 logical ones; frame row = logical row * 200 / 240.
+    for (Case c : {Case{453, 600, {0, 302, 166}}, Case{959, 719, {0, 638, 199}}, Case{1, 2, {0, 0, 0}}}) {
+        std::string move = "xdotool mousemove --window " + std::to_string(window_) + " " +
+                           std::to_string(c.windowX) + " " + std::to_string(c.windowY);
+        DriverState before = driverState();
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        while (driverState() == before) platform::idle();
+        EXPECT_EQ(driverState(), c.expected) << "window " << c.windowX << "," << c.windowY;
+    }
+}
+
+TEST_F(SdlWindow, WindowCloseBecomesAQuitRequest) {
+    Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window_;
+    close.xclient.message_type = protocols;
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &close);
+    XFlush(display_);
+    while (!platform::takeQuitRequest()) platform::idle();
+    EXPECT_FALSE(platform::takeQuitRequest());
+}
+
+}  // namespace
