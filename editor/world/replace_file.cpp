@@ -63,6 +63,9 @@ int FileReplacement::begin(const char* path) {
         // Renaming over a device, a folder or a pipe would replace the node
         // itself instead of writing to it.
         if (!S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        // A file that may not be written stays as it is, as it would if it
+        // were opened for writing; the rename alone would bypass that.
+        if (access(target_.c_str(), W_OK) != 0) return errno;
         mode = old.st_mode & 07777;
     } else if (errno == ENOENT) {
         const mode_t mask = umask(0);

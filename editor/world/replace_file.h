@@ -18,7 +18,8 @@ public:
     // Creates the temporary file beside the file that `path` names. A symbolic
     // link is followed, so that the link survives and its target is replaced.
     // The new file gets the old file's permission bits, or 0666 less the umask
-    // when there is no old file. 0, or the errno of the failure.
+    // when there is no old file. An old file that is not a regular file, or
+    // that may not be written, is refused. 0, or the errno of the failure.
     int begin(const char* path);
     // Writes all n bytes, going on after short writes; 0, or the errno (ENOSPC
     // for a write that makes no progress).

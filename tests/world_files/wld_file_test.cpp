@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -114,4 +115,12 @@ TEST_F(WldWriter, DoesNotReplaceAPipeOrAFolder) {
     EXPECT_TRUE(fs::is_fifo("pipe.wld"));
     EXPECT_TRUE(fs::is_directory("folder.wld"));
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+TEST_F(WldWriter, DoesNotReplaceAFileThatMayNotBeWritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    writeBytes("locked.wld", Bytes{1, 2});
+    chmod("locked.wld", 0444);
+    EXPECT_EQ(save("locked.wld"), EACCES);
+    EXPECT_EQ(readBytes("locked.wld"), (Bytes{1, 2}));
 }
