@@ -118,6 +118,23 @@ TEST_F(EditorSession, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld)
     finish();
 }
 
+TEST_F(EditorSession, RedimWithoutMemoryKeepsTheWorld) {
+    start("farmem 30000");
+    click(at::scrollRight);
+    act("move 250 179");
+    EditorState before;
+    call([&] { before = EditorState::now(); });
+    click(at::redim);
+    enter("255x257");
+    call([] { EXPECT_TRUE(centredBoxUp(3)); });  // errMemory
+    act("key 13");
+    call([&] { EXPECT_EQ(EditorState::now(), before); });
+    run();
+    EXPECT_EQ(mainWorldView->origin, 1);
+    EXPECT_EQ(mainWorldView->modified, 0);
+    finish();
+}
+
 namespace {
 
 const Bytes oldWorld = wldFile("old.til", 2, 2, {1, 2, 3, 4});
