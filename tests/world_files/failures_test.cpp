@@ -224,15 +224,18 @@ protected:
         getrlimit(RLIMIT_FSIZE, &sizeLimit);
         EditorSession::SetUp();
     }
+    // The place is made removable again: unmounted, and writable.
     void TearDown() override {
         setrlimit(RLIMIT_FSIZE, &sizeLimit);
+        umount2(dir.c_str(), MNT_DETACH);
+        chmod(dir.c_str(), 0755);
         EditorSession::TearDown();
     }
+    const std::string dir = "place";
     rlimit sizeLimit{};
 };
 
 TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
-    const std::string dir = "place";
     if (const std::string why = GetParam().prepare(dir); !why.empty()) GTEST_SKIP() << why;
     const Bytes old = readBytes(dir + "/w.wld");
     const auto before = listing(dir);
@@ -249,7 +252,6 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
     EXPECT_EQ(listing(dir), before);  // no temporary file left behind
     EXPECT_EQ(mainWorldView->modified, 1);
     finish("key 110");
-    chmod(dir.c_str(), 0755);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FailedSave,
