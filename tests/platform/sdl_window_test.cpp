@@ -5,8 +5,6 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -50,11 +49,11 @@ class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         alarm(60);  // a test that waits for an event that never comes fails
-        startXvfb();
+        ASSERT_TRUE(xvfb_.running()) << "Xvfb did not start";
         platform::setMode(platform::modeGraphics);
         platform::MouseRegs reset;
         platform::mouseInterrupt(reset);
-        display_ = XOpenDisplay(displayName_.c_str());
+        display_ = XOpenDisplay(xvfb_.display().c_str());
         ASSERT_NE(display_, nullptr);
         window_ = findWindow(display_, "Pavonel");
         ASSERT_NE(window_, 0u);
@@ -63,32 +62,6 @@ protected:
     void TearDown() override {
         platform::setMode(platform::modeText);
         if (display_) XCloseDisplay(display_);
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-    }
-
-    // Xvfb picks a free display itself and writes its number when it is ready.
-    void startXvfb() {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = fork();
-        ASSERT_GE(xvfb_, 0);
-        if (xvfb_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        ssize_t n = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start";
-        displayName_ = ":" + std::string(number, std::strcspn(number, "\n"));
-        setenv("DISPLAY", displayName_.c_str(), 1);
     }
 
     // One idle turn that cannot block: an event of our own is waiting.
@@ -106,8 +79,7 @@ protected:
         return pixel;
     }
 
-    std::string displayName_;
-    pid_t xvfb_ = -1;
+    test_support::Xvfb xvfb_;
     Display* display_ = nullptr;
     Window window_ = 0;
 };
