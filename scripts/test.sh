@@ -1,5 +1,70 @@
 #!/usr/bin/env bash
-# The whole suite: unit, scenario and real-window tests of the normal build.
+# The whole suite, three ways:
+#   1. unit, scenario and real-window tests of the normal build;
+#   2. the same suite built with AddressSanitizer and UBSan (<build>-sanitize);
+#   3. the libFuzzer targets built with clang (<build>-fuzz), each run for a
+#      bounded time into a corpus in the build tree (the seeds under
+#      tests/fuzz/seeds are only read), then every seed, regression input and
+#      crash input replayed.
+#
+#   scripts/test.sh [BUILD-DIR]     FUZZ_SECONDS (default 60) bounds each fuzzer
 set -euo pipefail
 build=${1:-build}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+jobs=$(nproc)
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+
+configure() {  # configure DIR [CMAKE-ARGS...]
+    local dir=$1
+    shift
+    [ -f "$dir/CMakeCache.txt" ] ||
+        cmake -S "$source_dir" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+echo "== Tests of the normal build"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== Tests built with AddressSanitizer and UBSan"
+sanitize=$build-sanitize
+configure "$sanitize" -DPAVONEL_SANITIZE=ON
+cmake --build "$sanitize"
+ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
+
+echo "== Fuzzers (${fuzz_seconds} s each)"
+fuzz=$build-fuzz
+CC=clang CXX=clang++ configure "$fuzz" -DPAVONEL_FUZZ=ON
+cmake --build "$fuzz" --target fuzzers
+targets=(til wld spr)
+pids=()
+for t in "${targets[@]}"; do
+    work=$fuzz/fuzzing/$t
+    mkdir -p "$work/corpus" "$work/crashes"
+    (
+        cd "$work"
+        "$fuzz/tests/fuzz/fuzz_$t" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+            -artifact_prefix="$work/crashes/" "$work/corpus" "$source_dir/tests/fuzz/seeds/$t" \
+            >"$work/log" 2>&1
+    ) &
+    pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+for t in "${targets[@]}"; do
+    work=$fuzz/fuzzing/$t
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n1)
+    crashes=$(find "$work/crashes" -type f | wc -l)
+    echo "fuzz_$t: ${runs:-?} executions in ${fuzz_seconds} s, corpus $(find "$work/corpus" -type f | wc -l) inputs, $crashes crash inputs"
+    if [ "$crashes" -gt 0 ]; then
+        status=1
+        echo "  crash inputs in $work/crashes; the fuzzer's report:"
+        grep -E 'ERROR|SUMMARY|check failed|runtime error' "$work/log" | head -n 10 | sed 's/^/  /'
+        # Each crash input once more, to show that it reproduces.
+        "$fuzz/tests/fuzz/fuzz_$t" "$work"/crashes/* >/dev/null 2>&1 &&
+            echo "  (the crash inputs did not reproduce)"
+    fi
+done
+# The seeds and the kept regression inputs, each once.
+ctest --test-dir "$fuzz" --output-on-failure -R '^fuzz_' || status=1
+exit $status

@@ -21,51 +21,57 @@ expect 120 195 "$BLACK" "the strip below the view"
 load_sample_tiles
 shot
 tile0=$(cell_samples 244 4)
+# Pixel (3, 3) of tile 0: in a cell under the pointer it is clear of both the
+# cursor, which hangs down and right from the pointer, and the highlight.
+corner0=$(pixel 247 7)
+grey_cell=$(printf "$GREY;%.0s" $(seq 16))
 
 # Paint cell (0, 0) and cell (2, 1) with tile 0.
 click 8 8
+wait_for 3 3 "$corner0" "cell (0, 0) painted"
 click 40 24
-# Drag a trail along row 3, cells 0 to 3.
+wait_for 35 19 "$corner0" "cell (2, 1) painted"
+# Drag a trail along row 3, cells 0 to 3, waiting for each cell to be painted.
 move 8 56
 xdotool mousedown 1
-for x in 24 40 56; do move "$x" 56; sleep 0.1; done
+wait_for 3 51 "$corner0" "cell (0, 3), start of the trail"
+for x in 24 40 56; do
+    move "$x" 56
+    wait_for $((x - 5)) 51 "$corner0" "cell ($((x / 16)), 3) of the trail"
+done
 xdotool mouseup 1
 # Erase cell (2, 3) with the right button.
 click 40 56 3
 rest_pointer
-sleep 0.3
-shot
+wait_cell 32 48 "$grey_cell" "cell (2, 3) was not erased"
 [ "$(cell_samples 0 0)" = "$tile0" ] || fail "cell (0, 0) does not show tile 0"
+[ "$(cell_samples 16 48)" = "$tile0" ] || fail "cell (1, 3), inside the trail, does not show tile 0"
 [ "$(cell_samples 48 48)" = "$tile0" ] || fail "cell (3, 3), end of the trail, does not show tile 0"
-[ "$(cell_samples 32 48)" = "$(printf "$GREY;%.0s" $(seq 16))" ] || fail "cell (2, 3) was not erased"
 
-# Tile arrows: right, right, left: tile 1 is current. Paint cell (5, 0) with it.
+# Tile arrows: right (tile 1), right (tile 2), left: tile 1 again. Paint cell
+# (5, 0) with it.
 click 260 45
+rest_pointer
+wait_cell_change 244 4 "$tile0" "the panel after the right tile arrow"
+tile1=$(cell_samples 244 4)
 click 260 45
+rest_pointer
+wait_cell_change 244 4 "$tile1" "the panel after the second right tile arrow"
 click 247 45
 rest_pointer
-sleep 0.3
-shot
-tile1=$(cell_samples 244 4)
-[ "$tile1" != "$tile0" ] || fail "the panel still shows tile 0 after the arrows"
+wait_cell 244 4 "$tile1" "the panel back at tile 1 after the left tile arrow"
 click 88 8
 rest_pointer
-sleep 0.3
-shot
-[ "$(cell_samples 80 0)" = "$tile1" ] || fail "cell (5, 0) does not show tile 1"
+wait_cell 80 0 "$tile1" "cell (5, 0) does not show tile 1"
 
 # Scroll right, then down: world cell (5, 0) goes to view column 4, then world
 # row 1 is at the top and world cell (2, 1) shows at view cell (1, 0).
 click 283 88
 rest_pointer
-sleep 0.3
-shot
-[ "$(cell_samples 64 0)" = "$tile1" ] || fail "after scrolling right, view cell (4, 0) is not world cell (5, 0)"
+wait_cell 64 0 "$tile1" "after scrolling right, view cell (4, 0) is not world cell (5, 0)"
 click 270 101
 rest_pointer
-sleep 0.3
-shot
-[ "$(cell_samples 16 0)" = "$tile0" ] || fail "after scrolling down, view cell (1, 0) is not world cell (2, 1)"
+wait_cell 16 0 "$tile0" "after scrolling down, view cell (1, 0) is not world cell (2, 1)"
 
 # Save WLD under a new name.
 click 270 153
@@ -89,7 +95,7 @@ for _ in $(seq 50); do [ -s "$WORK/mine.wld" ] && break; sleep 0.1; done
 cmp "$WORK/expected.wld" "$WORK/mine.wld" || fail "mine.wld does not hold the world painted"
 
 # A wider window: the 4:3 picture stands in the middle, black bars either side.
-xdotool windowsize "$WINDOW" 1200 720
+xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" 1200 720
 for _ in $(seq 50); do
     geometry
     [ "$W" = 1200 ] && break

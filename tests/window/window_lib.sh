@@ -103,7 +103,7 @@ type_line() {
 
 # A screenshot of the window into $WORK/shot.ppm (binary PPM, no comments).
 shot() {
-    import -window "$WINDOW" ppm:"$WORK/shot.ppm"
+    import -window "$WINDOW" -depth 8 ppm:"$WORK/shot.ppm"
 }
 
 # The colour "R G B" of window pixel (wx, wy) in the last screenshot.
@@ -178,6 +178,30 @@ cell_samples() {
         for dx in 1 5 10 14; do out+="$(pixel $(($1 + dx)) $(($2 + dy)));"; done
     done
     echo "$out"
+}
+
+# wait_cell X Y SAMPLES WHAT: screenshots until the 16 x 16 square at picture
+# pixel (x, y) shows SAMPLES (as cell_samples gives them), for up to 10 s.
+wait_cell() {
+    for _ in $(seq 100); do
+        shot
+        [ "$(cell_samples "$1" "$2")" = "$3" ] && return 0
+        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting for $4"
+        sleep 0.1
+    done
+    fail "$4"
+}
+
+# wait_cell_change X Y SAMPLES WHAT: the same, until the square no longer
+# shows SAMPLES.
+wait_cell_change() {
+    for _ in $(seq 100); do
+        shot
+        [ "$(cell_samples "$1" "$2")" != "$3" ] && return 0
+        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting for $4"
+        sleep 0.1
+    done
+    fail "$4"
 }
 
 # A resting place for the pointer outside the view and every control, so that
