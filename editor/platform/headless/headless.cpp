@@ -23,7 +23,13 @@ struct State {
     std::uint8_t mode = platform::modeText;
     std::deque<Event> events;
 };
-State state;
+
+// Built at its first use: the editor's own static objects use the machine
+// while the program starts, in an order across files that nothing fixes.
+State& state() {
+    static State s;
+    return s;
+}
 
 void applySettings(const Settings& s) {
     if (s.noMouse) machine::resetMouse(false);
@@ -33,16 +39,16 @@ void applySettings(const Settings& s) {
 void append(std::string_view text) {
     std::vector<Event> parsed;
     Settings settings;
-    bool seen = state.commandSeen;
+    bool seen = state().commandSeen;
     parseScript(text, parsed, settings, seen);  // throws before anything changes
-    state.commandSeen = seen;
+    state().commandSeen = seen;
     applySettings(settings);
-    std::move(parsed.begin(), parsed.end(), std::back_inserter(state.events));
+    std::move(parsed.begin(), parsed.end(), std::back_inserter(state().events));
 }
 
 void resetMachine() {
-    state = State{};
-    state.booted = true;
+    state() = State{};
+    state().booted = true;
     machine::clearWindow();
     machine::resetDac();
     machine::resetMouse(true);
@@ -115,13 +121,13 @@ void queueCall(std::function<void()> check) {
     machine::ensureStarted();
     Event e{Event::Kind::call};
     e.check = std::move(check);
-    state.events.push_back(std::move(e));
-    state.commandSeen = true;
+    state().events.push_back(std::move(e));
+    state().commandSeen = true;
 }
 
-std::size_t pending() { return state.events.size(); }
+std::size_t pending() { return state().events.size(); }
 
-std::uint8_t mode() { return state.mode; }
+std::uint8_t mode() { return state().mode; }
 
 std::size_t farHeapInUse() { return machine::farHeapInUse(); }
 
@@ -132,7 +138,7 @@ namespace platform {
 // Without a boot() the program is pavonel-headless: its script is all of
 // standard input.
 void machine::ensureStarted() {
-    if (headless::state.booted) return;
+    if (headless::state().booted) return;
     headless::resetMachine();
     try {
         headless::append(headless::readStandardInput());
@@ -143,14 +149,14 @@ void machine::ensureStarted() {
 
 void setMode(std::uint8_t mode) {
     machine::ensureStarted();
-    headless::state.mode = mode;
+    headless::state().mode = mode;
     if (mode == modeGraphics) machine::clearWindow();
 }
 
 void idle() {
     machine::ensureStarted();
     machine::checkIdleAllowed();
-    auto& events = headless::state.events;
+    auto& events = headless::state().events;
     if (events.empty())
         headless::stop("the program is still waiting but the script has no more events",
                        headless::exhaustedStatus);

@@ -24,9 +24,18 @@ struct DriverEvent {
     bool down;
 };
 
-std::unique_ptr<sdl::Screen> screen;
-std::deque<DriverEvent> driverEvents;
-bool repaint = false;  // the window lost its picture (exposed, resized)
+struct Backend {
+    std::unique_ptr<sdl::Screen> screen;
+    std::deque<DriverEvent> driverEvents;
+    bool repaint = false;  // the window lost its picture (exposed, resized)
+};
+
+// Built at its first use: the editor's own static objects use the machine
+// while the program starts, in an order across files that nothing fixes.
+Backend& backend() {
+    static Backend b;
+    return b;
+}
 
 std::optional<Button> buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -39,16 +48,17 @@ std::optional<Button> buttonOf(Uint8 sdlButton) {
 
 void queueMotion(int logicalX, int logicalY) {
     sdl::DriverPoint p = sdl::driverPoint(logicalX, logicalY);
-    if (!driverEvents.empty() && driverEvents.back().motion)
-        driverEvents.back() = {true, p.x, p.y, Button::left, false};  // merged
+    auto& queue = backend().driverEvents;
+    if (!queue.empty() && queue.back().motion)
+        queue.back() = {true, p.x, p.y, Button::left, false};  // merged
     else
-        driverEvents.push_back({true, p.x, p.y, Button::left, false});
+        queue.push_back({true, p.x, p.y, Button::left, false});
 }
 
 void takeKey(const SDL_KeyboardEvent& key) {
     bool alt = key.keysym.mod & KMOD_ALT;
     if (alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)) {
-        if (!key.repeat && screen) screen->toggleFullScreen();
+        if (!key.repeat && backend().screen) backend().screen->toggleFullScreen();
         return;
     }
     if (auto code = sdl::controlCode(key.keysym.sym))
@@ -73,7 +83,7 @@ void take(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::requestQuit();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            repaint = true;
+            backend().repaint = true;
         break;
     case SDL_MOUSEMOTION:
         queueMotion(e.motion.x, e.motion.y);
@@ -82,7 +92,7 @@ void take(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         if (auto b = buttonOf(e.button.button)) {
             queueMotion(e.button.x, e.button.y);
-            driverEvents.push_back({false, 0, 0, *b, e.type == SDL_MOUSEBUTTONDOWN});
+            backend().driverEvents.push_back({false, 0, 0, *b, e.type == SDL_MOUSEBUTTONDOWN});
         }
         break;
     case SDL_KEYDOWN:
@@ -98,9 +108,10 @@ void take(const SDL_Event& e) {
 
 // Hands the driver the queued motions up to and including one button change.
 void deliverDriverEvents() {
-    while (!driverEvents.empty()) {
-        DriverEvent e = driverEvents.front();
-        driverEvents.pop_front();
+    auto& queue = backend().driverEvents;
+    while (!queue.empty()) {
+        DriverEvent e = queue.front();
+        queue.pop_front();
         if (e.motion) {
             machine::mouseMoveTo(e.x, e.y);
         } else {
@@ -111,9 +122,10 @@ void deliverDriverEvents() {
 }
 
 void show() {
-    if (!screen) return;
-    screen->present(frameBuffer(), dacTable(), machine::takePaletteChanged(), repaint);
-    repaint = false;
+    Backend& b = backend();
+    if (!b.screen) return;
+    b.screen->present(frameBuffer(), dacTable(), machine::takePaletteChanged(), b.repaint);
+    b.repaint = false;
 }
 
 }  // namespace
@@ -123,15 +135,16 @@ void machine::ensureStarted() {}
 void setMode(std::uint8_t mode) {
     if (mode == modeGraphics) {
         machine::clearWindow();
-        if (!screen) {
+        Backend& b = backend();
+        if (!b.screen) {
             sdl::prepareVideo(sdl::chosenRenderer);
-            screen = std::make_unique<sdl::Screen>(sdl::chosenRenderer);
+            b.screen = std::make_unique<sdl::Screen>(sdl::chosenRenderer);
             SDL_StartTextInput();
-            repaint = true;
+            b.repaint = true;
         }
-    } else if (screen) {
-        screen.reset();
-        driverEvents.clear();
+    } else if (Backend& b = backend(); b.screen) {
+        b.screen.reset();
+        b.driverEvents.clear();
         SDL_Quit();
     }
 }
@@ -145,7 +158,7 @@ void idle() {
         take(e);
         tookAny = true;
     }
-    if (!tookAny && driverEvents.empty()) {
+    if (!tookAny && backend().driverEvents.empty()) {
         show();  // the picture the program leaves while it waits
         if (SDL_WaitEvent(&e)) take(e);
         while (SDL_PollEvent(&e)) take(e);
