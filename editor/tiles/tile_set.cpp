@@ -150,7 +150,7 @@ void TileSet::click() {
     drawText(std::uint16_t(bx + 4), std::uint16_t(by + 4), "Tile:");
     drawText(std::uint16_t(bx + 4), std::uint16_t(by + 12), text);
 
-    while (mouseButtons != 0) platform::idle();
+    waitForButtonsUp();
 
     putBlock(bx, by, block);
     platform::farFree(block);

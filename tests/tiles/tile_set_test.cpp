@@ -1,0 +1,231 @@
+// The tile set panel on the main screen: loading, the panel's picture, the
+// tile-number box, the arrows, memory shortage and files that hold no tile set.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/editor_session.h"
+
+using namespace editor_test;
+
+namespace {
+
+// Presses the panel at p and, while the button is held, checks the box's two
+// lines; the box stands 100 pixels left of the panel, over the world view.
+void expectNumberBox(Point p, const std::string& numbers, bool& seen) {
+    headless::queue(move(p) + "down left\n");
+    headless::queueCall([&seen, numbers] {
+        EXPECT_TRUE(filled(142, 2, 100, 1, 3));
+        EXPECT_TRUE(filled(143, 3, 98, 3, 11));
+        EXPECT_TRUE(showsText(146, 6, "Tile:", 3, 11));
+        EXPECT_TRUE(showsText(146, 14, numbers, 3, 11));
+        seen = true;
+    });
+    headless::queue("up left\n");
+}
+
+// The panel's frame of w x h at (242, 2), its outer pixels only.
+::testing::AssertionResult framed(unsigned w, unsigned h) {
+    for (auto r : {filled(242, 2, w, 1, 7), filled(242, 2 + h - 1, w, 1, 7),
+                   filled(242, 2, 1, h, 7), filled(242 + w - 1, 2, 1, h, 7)})
+        if (!r) return r;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(TilePanel, BeforeAnyLoadArrowsDoNothingAndTheBoxShowsNoughts) {
+    EditorSession session;
+    EXPECT_TRUE(framed(20, 20));
+    EXPECT_TRUE(filled(243, 3, 18, 18, 0));
+    bool seen = false;
+    headless::queue(click(tileRight) + click(tileLeft));
+    expectNumberBox({250, 10}, "  0 of   0", seen);
+    session.run("");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(tiles().current, 0);
+    // The box has put back what it covered: the grey view and the black gap.
+    EXPECT_TRUE(filled(142, 2, 98, 24, 7));
+    EXPECT_TRUE(filled(240, 2, 2, 24, 0));
+}
+
+struct ArrowCase {
+    unsigned count;
+    int lefts, rights;  // clicks on the left arrow, then on the right one
+    unsigned current;
+    const char* numbers;
+};
+
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << c.count << " tiles, " << c.lefts << " left, " << c.rights << " right";
+}
+
+class TileArrows : public ::testing::TestWithParam<ArrowCase> {};
+
+TEST_P(TileArrows, StepAndWrapAroundAndTheBoxShowsTheNumbers) {
+    const ArrowCase& c = GetParam();
+    EditorSession session;
+    loadTiles(16, 16, c.count);
+    bool seen = false;
+    headless::queue(repeat(click(tileLeft), c.lefts) + repeat(click(tileRight), c.rights));
+    expectNumberBox({250, 10}, c.numbers, seen);
+    session.run("");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(tiles().current, c.current);
+    if (c.count > 0) {
+        EXPECT_TRUE(showsTile(244, 4, c.current));
+    } else {
+        EXPECT_TRUE(filled(243, 3, 18, 18, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TileArrows,
+                         ::testing::Values(ArrowCase{12, 0, 0, 0, "  1 of  12"},
+                                           ArrowCase{5, 1, 0, 4, "  5 of   5"},
+                                           ArrowCase{5, 1, 1, 0, "  1 of   5"},
+                                           ArrowCase{5, 0, 4, 4, "  5 of   5"},
+                                           ArrowCase{5, 0, 5, 0, "  1 of   5"},
+                                           ArrowCase{0, 1, 1, 0, "  0 of   0"}));
+
+TEST(TilePanel, ASmallerSetWipesTheOldFrame) {
+    EditorSession session;
+    loadTiles(32, 32, 2);
+    EXPECT_TRUE(framed(36, 36));
+    loadTiles(8, 8, 2);
+    EXPECT_TRUE(framed(12, 12));
+    EXPECT_TRUE(showsTile(244, 4, 0));
+    EXPECT_TRUE(filled(254, 2, 24, 36, 0));
+    EXPECT_TRUE(filled(242, 14, 12, 24, 0));
+}
+
+TEST(TilePanel, FortyPixelTilesOverlapTheArrowsAndWinThePress) {
+    EditorSession session;
+    loadTiles(40, 40, 3);
+    EXPECT_TRUE(framed(44, 44));
+    EXPECT_TRUE(showsTile(244, 4, 0));
+    // Only 36 x 36 was cleared: the left arrow below the frame is as it was.
+    EXPECT_TRUE(filled(243, 46, 1, 5, 7));
+    EXPECT_TRUE(filled(243, 50, 10, 1, 7));
+    EXPECT_TRUE(filled(242, 51, 12, 1, 8));
+
+    bool seen = false;
+    expectNumberBox({247, 43}, "  1 of   3", seen);  // inside the panel and the left arrow
+    session.run("");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(tiles().current, 0);  // the arrow did not step
+}
+
+TEST(TilePanel, MemoryRunningOutPartWayKeepsTheTilesReadSoFar) {
+    // Room for the world's 800 cells, ten 60 x 60 tiles and the number box, but
+    // not for an eleventh tile.
+    EditorSession session("farmem 39800\n");
+    ASSERT_EQ(headless::farHeapInUse(), 800u);
+    const std::string path = writeTil("big.til", 60, 60, 20);
+    // One key, for the one memory message: a second box would wait in vain.
+    headless::queue("key 13\n");
+    ASSERT_EQ(tiles().load(nearText(path)), 0);
+    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_EQ(tiles().count, 10);
+    EXPECT_STREQ(tiles().fileName, path.c_str());
+    world().layout();
+    EXPECT_TRUE(showsTile(244, 4, 0));
+
+    bool seen = false;
+    expectNumberBox({250, 10}, "  1 of  10", seen);
+    session.run("");
+    EXPECT_TRUE(seen);
+}
+
+TEST(TilePanel, CountsAtMost65535TilesAndIgnoresTheHeaderText) {
+    EditorSession session;
+    std::vector<std::uint8_t> bytes(20 + 70000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + 3);
+    bytes[18] = 1;
+    bytes[19] = 1;
+    const std::string path = writeFile("many.til", bytes);
+    ASSERT_EQ(tiles().load(nearText(path)), 0);
+    EXPECT_EQ(tiles().count, 65535);
+    EXPECT_EQ(tiles().tiles[65534][0], bytes[20 + 65534]);
+    EXPECT_EQ(tiles().w, 5);
+}
+
+// A set in use, then a file that cannot be one: refused with a box that names
+// it, and nothing of the set in use changes.
+struct BadFile {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // empty with `missing`: no file at all
+    bool missing;
+    const char* firstLine;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
+class BadTileFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
+    const BadFile& c = GetParam();
+    EditorSession session;
+    ASSERT_EQ(chdir(scratchDir().c_str()), 0);
+    loadTiles(8, 8, 3);
+    tiles().current = 2;
+    tiles().draw();
+    if (!c.missing) writeFile(c.name, c.bytes);
+
+    const std::string first = c.firstLine;
+    const unsigned boxW = 6 + 8 * unsigned(std::max(first.size(), std::strlen(c.name)));
+    const unsigned x = (320 - boxW) / 2;
+    bool seen = false;
+    headless::queueCall([&] {
+        EXPECT_TRUE(showsText(x + 3, 91, first, 14, 1));
+        EXPECT_TRUE(showsText(x + 3, 100, c.name, 14, 1));
+        seen = true;
+    });
+    headless::queue("key 13\n");
+    char* name = nearText(c.name);
+    EXPECT_EQ(tiles().load(name), -1);
+    platform::nearFree(name);  // still the caller's
+    EXPECT_TRUE(seen);
+
+    EXPECT_STREQ(tiles().fileName, (scratchDir() + "/set.til").c_str());
+    EXPECT_EQ(tiles().tileW, 8);
+    EXPECT_EQ(tiles().tileH, 8);
+    EXPECT_EQ(tiles().count, 3);
+    EXPECT_EQ(tiles().current, 2);
+    EXPECT_TRUE(framed(12, 12));
+    EXPECT_TRUE(showsTile(244, 4, 2));
+}
+
+std::vector<std::uint8_t> header(std::uint8_t w, std::uint8_t h, std::size_t extra) {
+    std::vector<std::uint8_t> bytes(til::headerTemplate.begin(), til::headerTemplate.end());
+    bytes[18] = w;
+    bytes[19] = h;
+    bytes.resize(bytes.size() + extra, 9);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadTileFiles,
+    ::testing::Values(BadFile{"empty.til", {}, false, "Not a valid TIL file "},
+                      BadFile{"short.til", std::vector<std::uint8_t>(19, 16), false,
+                              "Not a valid TIL file "},
+                      BadFile{"nowidth.til", header(0, 16, 512), false, "Not a valid TIL file "},
+                      BadFile{"noheight.til", header(16, 0, 512), false, "Not a valid TIL file "},
+                      BadFile{"absent.til", {}, true, "Unable to open file "}));
+
+TEST(TilePanel, AHeaderOnlyFileLoadsAnEmptySet) {
+    EditorSession session;
+    const std::string path = writeFile("header.til", header(24, 10, 0));
+    ASSERT_EQ(tiles().load(nearText(path)), 0);
+    EXPECT_EQ(tiles().count, 0);
+    EXPECT_TRUE(framed(28, 14));
+    EXPECT_TRUE(filled(243, 3, 26, 12, 0));
+    bool seen = false;
+    headless::queue(click(tileRight));
+    expectNumberBox({250, 10}, "  0 of   0", seen);
+    session.run("");
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(tiles().current, 0);
+}
