@@ -133,13 +133,16 @@ Sprite rock() {
     return s;
 }
 
+// Sea at the top, a line of foam, then the beach.
 Sprite shore() {
     Sprite s = speckled(yellows + 3, 3, 9);
     const Sprite w = water(blues + 2, 10);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            if (y > 9 + (x % 5 == 0)) s[y][x] = w[y][x];
-    for (int x = 0; x < side; ++x) s[9 + (x % 5 == 0)][x] = white;
+        for (int x = 0; x < side; ++x) {
+            const int edge = 6 + (x % 5 == 0);
+            if (y < edge) s[y][x] = w[y][x];
+            else if (y == edge) s[y][x] = white;
+        }
     return s;
 }
 
@@ -187,7 +190,7 @@ Sprite roof() {
 }
 
 Sprite dirt() {
-    Sprite s = speckled(browns + 9, 4, 15);
+    Sprite s = speckled(browns + 15, 4, 15);
     Noise noise(16);
     for (int k = 0; k < 6; ++k) s[noise.below(16)][noise.below(16)] = browns + 20;
     return s;
@@ -239,8 +242,10 @@ std::vector<Sprite> tileSet() {
     return t;
 }
 
-// A small island world: meadows with a house, a path to a bridge over a river,
-// a beach, snow in the north-east and a lava pool; the south-east is left empty.
+// A small world: a beach by the sea, a house with a path to a bridge over a
+// river, snow and rocks in the north-east, a lava pool, and an empty corner in
+// the south-east. The first 15 x 12 cells (the view with 16 x 16 tiles) show a
+// little of everything.
 constexpr int worldCols = 30;
 constexpr int worldRows = 20;
 
@@ -255,45 +260,50 @@ std::vector<std::uint8_t> world() {
             else if (roll == 1) at(c, r) = tBush;
             else if (roll == 2) at(c, r) = tTree;
         }
-    // The river, running down at column 17..19, with deep water in its middle.
-    for (int r = 0; r < worldRows; ++r) {
-        const int bend = (r / 5) % 2;
-        for (int c = 16 + bend; c <= 18 + bend; ++c) at(c, r) = c == 17 + bend ? tDeepWater : tWater;
-    }
-    // The beach along the top rows, then the sea.
-    for (int c = 0; c < 16; ++c) {
+    // The beach: the sea, its shore and the sand.
+    for (int c = 0; c < 9; ++c) {
         at(c, 0) = tWater;
         at(c, 1) = tShore;
         at(c, 2) = tSand;
     }
-    // The house: roof over a wall with two windows and a door.
-    for (int c = 3; c <= 7; ++c) {
-        at(c, 5) = tRoof;
-        at(c, 6) = tRoof;
-        at(c, 7) = tBricks;
+    // The river, three cells wide with deep water in its middle, bending every
+    // five rows.
+    for (int r = 0; r < worldRows; ++r) {
+        const int left = 9 + (r / 5) % 2;
+        for (int c = left; c < left + 3; ++c) at(c, r) = c == left + 1 ? tDeepWater : tWater;
     }
-    at(4, 7) = tWindow;
-    at(6, 7) = tWindow;
-    at(5, 7) = tDoor;
-    // The path from the door to the bridge.
-    for (int r = 8; r <= 10; ++r) at(5, r) = tCobbles;
-    for (int c = 5; c <= 15; ++c) at(c, 10) = tDirt;
-    for (int c = 16; c <= 19; ++c)
-        if (at(c, 10) == tWater || at(c, 10) == tDeepWater) at(c, 10) = tPlanks;
-    for (int c = 20; c <= 24; ++c) at(c, 10) = tDirt;
     // Snow and rocks in the north-east.
     for (int r = 0; r < 6; ++r)
-        for (int c = 21 + r / 2; c < worldCols; ++c) at(c, r) = (c + r) % 4 ? tSnow : tRock;
-    // The lava pool.
-    for (int r = 13; r <= 15; ++r)
-        for (int c = 8; c <= 11; ++c) at(c, r) = tLava;
-    for (int c = 7; c <= 12; ++c) {
-        at(c, 12) = tRock;
-        at(c, 16) = tRock;
+        for (int c = 12 + r / 2 + (r / 5) % 2; c < worldCols; ++c) at(c, r) = (c * 3 + r) % 7 ? tSnow : tRock;
+    // The house: a roof over a brick wall with two windows and a door.
+    for (int c = 1; c <= 5; ++c) {
+        at(c, 4) = tRoof;
+        at(c, 5) = tRoof;
+        at(c, 6) = tBricks;
+    }
+    at(2, 6) = tWindow;
+    at(4, 6) = tWindow;
+    at(3, 6) = tDoor;
+    // The path from the door to the bridge and beyond.
+    at(3, 7) = tCobbles;
+    at(3, 8) = tCobbles;
+    for (int c = 3; c < 25; ++c) {
+        std::uint8_t& cell = at(c, 9);
+        cell = cell == tWater || cell == tDeepWater ? tPlanks : tDirt;
+    }
+    // The lava pool, ringed with rocks.
+    for (int c = 4; c <= 9; ++c) {
+        at(c, 10) = tRock;
+        at(c, 14) = tRock;
+    }
+    for (int r = 11; r <= 13; ++r) {
+        at(4, r) = tRock;
+        at(9, r) = tRock;
+        for (int c = 5; c <= 8; ++c) at(c, r) = tLava;
     }
     // An empty corner, to show empty cells.
-    for (int r = 16; r < worldRows; ++r)
-        for (int c = 25; c < worldCols; ++c) at(c, r) = 255;
+    for (int r = 15; r < worldRows; ++r)
+        for (int c = 24; c < worldCols; ++c) at(c, r) = 255;
     return cells;
 }
 
