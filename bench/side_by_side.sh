@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Each figure of the editor beside its anchor, measured in the same run; medians
+# of five, with the ratios. Not a test: no time fails anything.
+#
+#   under Xvfb (bench/launch_probe): launch to the first picture, resident
+#   memory 3 s after the start, CPU time idling from 3 s to 13 s with the main
+#   screen up, for pavonel beside Tiled and beside bench/bare_window (the same
+#   SDL window presenting one frame: the floor);
+#   full redraw of the world view beside memcpy of its 46 080 bytes;
+#   one pointer move in the view: ns, and instructions counted by callgrind.
+#
+#   bench/side_by_side.sh BUILD-DIR [RESULTS-DIR]
+# RESULTS-DIR may already hold bench_redraw.csv and bench_pointer_move.csv
+# (Google Benchmark CSV with repetitions, as scripts/bench.sh writes them).
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+results=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+runs=5
+. "$here/../tests/window/xvfb.sh"
+
+probe=$build/bench/launch_probe
+bare=$build/bench/bare_window
+pavonel=$build/editor/app/pavonel
+for program in "$probe" "$bare" "$pavonel" "$build/bench/bench_redraw" "$build/bench/bench_pointer_move"; do
+    [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+servers=()
+finish() {
+    local pid
+    for pid in "${servers[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap finish EXIT
+
+tiled=$(command -v tiled || true)
+if [ -z "$tiled" ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+        echo "Installing Tiled, the anchor of the launch figures ..."
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq tiled >/dev/null 2>&1 || true
+        tiled=$(command -v tiled || true)
+    fi
+    [ -n "$tiled" ] || echo "Tiled is not installed (as root: apt-get install tiled); its column is left out."
+fi
+
+names=(bare pavonel)
+[ -n "$tiled" ] && names+=(tiled)
+# pavonel's banner is dismissed with a key, so that it idles on its main screen.
+launch() {
+    case $1 in
+    bare) "$probe" -- "$bare" ;;
+    pavonel) "$probe" --key -- "$pavonel" ;;
+    tiled) "$probe" -- "$tiled" ;;
+    esac
+}
+
+# One X server per program, started once; each round launches the programs a
+# second and a half apart, so that no two start at the same moment.
+declare -A display
+for name in "${names[@]}"; do
+    xvfb_start 1280x1024
+    display[$name]=$DISPLAY
+    servers+=("$XVFB_PID")
+    XVFB_PID=
+done
+echo "Launching each program $runs times under Xvfb (about $((runs * 17)) s) ..."
+mkdir -p "$work/run"
+for round in $(seq "$runs"); do
+    pids=()
+    for name in "${names[@]}"; do
+        (cd "$work/run" && DISPLAY=${display[$name]} launch "$name" >>"$work/$name.txt") &
+        pids+=($!)
+        sleep 1.5
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || echo "  round $round: a launch failed" >&2; done
+done
+
+# median NAME FIELD: the median of FIELD=value over the runs of NAME.
+median() {
+    [ -s "$work/$1.txt" ] || { echo nan; return; }
+    tr ' ' '\n' <"$work/$1.txt" | sed -n "s/^$2=//p" | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0 || a == "nan" || b == "nan") print "-"; else printf "%.3f", a / b }'; }
+
+declare -A figure
+for name in "${names[@]}"; do
+    figure[$name,frame]=$(median "$name" frame_ms)
+    figure[$name,rss]=$(awk -v k="$(median "$name" rss_kb)" 'BEGIN { printf "%.1f", k / 1024 }')
+    figure[$name,cpu]=$(median "$name" idle_cpu_ms)
+done
+tiledOf() { if [ -n "$tiled" ]; then echo "${figure[tiled,$1]}"; else echo nan; fi; }
+
+# Google Benchmark medians, from RESULTS-DIR or measured here.
+bench_csv() {
+    local program=$1 csv
+    csv=${results:+$results/$program.csv}
+    if [ -z "$csv" ] || [ ! -s "$csv" ]; then
+        csv=$work/$program.csv
+        "$build/bench/$program" --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true \
+            --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null 2>&1
+    fi
+    echo "$csv"
+}
+median_ns() {  # median_ns CSV BENCHMARK
+    awk -F, -v n="\"$2_median\"" '$1 == n {
+        t = $3; u = $5; if (u == "us") t *= 1e3; else if (u == "ms") t *= 1e6; else if (u == "s") t *= 1e9
+        print t }' "$1"
+}
+redraw_csv=$(bench_csv bench_redraw)
+redraw=$(median_ns "$redraw_csv" viewRedraw)
+copy=$(median_ns "$redraw_csv" memcpyOfTheView)
+move=$(median_ns "$(bench_csv bench_pointer_move)" pointerMoveAcrossCells)
+instructions=-
+if command -v valgrind >/dev/null; then
+    moves=100000
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --toggle-collect='*pointerMove*' \
+        "$build/bench/bench_pointer_move" --moves $moves >/dev/null 2>&1
+    instructions=$(awk -v n=$moves '/^summary:/ { printf "%.0f", $2 / n }' "$work/callgrind.out")
+else
+    echo "valgrind is not installed: no instruction count for the pointer move."
+fi
+
+echo
+printf '%-44s %12s %12s %12s   %s\n' "Figure (median of $runs)" pavonel bare Tiled "ratios (goal)"
+printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.2), pavonel/bare %s (<= 1.25)\n' \
+    "launch to the first picture, ms" "${figure[pavonel,frame]}" "${figure[bare,frame]}" "$(tiledOf frame)" \
+    "$(ratio "${figure[pavonel,frame]}" "$(tiledOf frame)")" "$(ratio "${figure[pavonel,frame]}" "${figure[bare,frame]}")"
+printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.2), pavonel/bare %s (<= 1.5)\n' \
+    "resident memory 3 s after start, MiB" "${figure[pavonel,rss]}" "${figure[bare,rss]}" "$(tiledOf rss)" \
+    "$(ratio "${figure[pavonel,rss]}" "$(tiledOf rss)")" "$(ratio "${figure[pavonel,rss]}" "${figure[bare,rss]}")"
+printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.1)\n' \
+    "CPU time idling 10 s, ms" "${figure[pavonel,cpu]}" "${figure[bare,cpu]}" "$(tiledOf cpu)" \
+    "$(ratio "${figure[pavonel,cpu]}" "$(tiledOf cpu)")"
+echo
+printf '%-44s %12s ns   memcpy of 46 080 bytes %s ns   ratio %s (<= 3)\n' \
+    "full redraw of the view (15 x 12 tiles)" "$redraw" "$copy" "$(ratio "$redraw" "$copy")"
+printf '%-44s %12s ns   %s instructions (callgrind)\n' "one pointer move in the view, across a cell" "$move" "$instructions"

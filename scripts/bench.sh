@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The benchmarks: every Google Benchmark program of the build (medians of five
+# repetitions), the converter's throughput beside cat, and the side-by-side
+# figures of the editor with their ratios. Never fails on a time.
+#
+#   scripts/bench.sh [BUILD-DIR]
+set -euo pipefail
+build=${1:-build}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+for program in "$build"/bench/bench_*; do
+    [ -x "$program" ] || continue
+    name=$(basename "$program")
+    echo "== $name"
+    "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/$name.csv" --benchmark_out_format=csv
+done
+
+echo "== pavconv beside cat"
+"$source_dir/bench/convert.sh" "$build"
+
+echo "== Side by side"
+"$source_dir/bench/side_by_side.sh" "$build" "$results"
