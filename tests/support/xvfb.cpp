@@ -1,6 +1,8 @@
 #include "support/xvfb.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,13 @@ Xvfb::Xvfb() {
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+        // The server goes with its parent however that ends, and holds none of
+        // its output streams (a test runner waits for those to close).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
         // -displayfd: the server takes a free number and writes it once ready.
