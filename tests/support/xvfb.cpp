@@ -14,11 +14,13 @@ namespace test_support {
 Xvfb::Xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return;
+    pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
         // The server goes with its parent however that ends, and holds none of
         // its output streams (a test runner waits for those to close).
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);  // it went before the line above
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
