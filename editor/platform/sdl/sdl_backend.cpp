@@ -7,6 +7,7 @@
 // With nothing left to do, idle shows the frame and blocks in SDL_WaitEvent.
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "platform/machine.h"
 #include "platform/sdl/keys.h"
