@@ -23,13 +23,16 @@ constexpr std::uint16_t panelArea = 36;
 constexpr std::uint16_t numberBoxW = 100;
 constexpr std::uint16_t numberBoxH = 24;
 
-// Copies n bytes to the frame-buffer window at a 16-bit offset: past the end of
-// the window the row goes on at its start, as every drawing does.
-void copyToWindow(std::uint16_t offset, const std::uint8_t* source, std::uint16_t n) {
+// Copies a tile's rows to the frame-buffer window from the 16-bit offset of its
+// top left corner on, one block copy a row; a row that runs past the end of the
+// window goes on at its start, as every drawing does.
+void copyToWindow(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h) {
     std::uint8_t* window = platform::frameBuffer();
-    const std::uint32_t first = std::min<std::uint32_t>(n, platform::windowSize - offset);
-    std::memcpy(window + offset, source, first);
-    std::memcpy(window, source + first, n - first);
+    for (std::uint16_t r = 0; r < h; ++r, rows += w, offset = std::uint16_t(offset + platform::screenWidth)) {
+        const std::uint32_t first = std::min<std::uint32_t>(w, platform::windowSize - offset);
+        std::copy_n(rows, first, window + offset);
+        if (first < w) std::copy_n(rows + first, w - first, window);
+    }
 }
 
 // A file too short for the header, or with a tile width or height of 0, holds no
@@ -113,9 +116,7 @@ std::int16_t TileSet::drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t i
         return -1;
     }
     if (index < count) {
-        const std::uint8_t* row = tiles[index];
-        for (std::uint16_t r = 0; r < tileH; ++r, row += tileW)
-            copyToWindow(std::uint16_t(x + platform::screenWidth * (y + r)), row, tileW);
+        copyToWindow(std::uint16_t(x + platform::screenWidth * y), tiles[index], tileW, tileH);
     } else {
         drawColour = 7;
         fillRect(x, y, tileW, tileH);
