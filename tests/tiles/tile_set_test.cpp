@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/editor_session.h"
+#include "mouse/mouse_driver.h"
 
 using namespace editor_test;
 
@@ -228,4 +229,21 @@ TEST(TilePanel, AHeaderOnlyFileLoadsAnEmptySet) {
     session.run("");
     EXPECT_TRUE(seen);
     EXPECT_EQ(tiles().current, 0);
+}
+
+TEST(TilePanel, DrawTileFollowsTheWindowsAddressRuleAndGreysMissingTiles) {
+    EditorSession session;
+    loadTiles(16, 16, 256);
+    showCursor(0);
+    // Offset 250 + 320 x 204 = 65 530: row 0 runs past the window's end and goes
+    // on at its start; row 1 starts at offset 314.
+    ASSERT_EQ(tiles().drawTile(250, 204, 5), 0);
+    const std::uint8_t* window = platform::frameBuffer();
+    for (unsigned c = 0; c < 16; ++c) {
+        EXPECT_EQ(window[(65530 + c) % 65536], tilePixel(5, 0, c)) << c;
+        EXPECT_EQ(window[(65530 + 320 + c) % 65536], tilePixel(5, 1, c)) << c;
+    }
+    EXPECT_EQ(tiles().drawTile(16, 16, 300), 0);
+    EXPECT_TRUE(filled(16, 16, 16, 16, 7));
+    showCursor(1);
 }
