@@ -58,6 +58,13 @@ void disc(Sprite& s, int cx, int cy, int r, std::uint8_t light, std::uint8_t dar
         }
 }
 
+// A pixel at a place the generator picks: column first, then row.
+void dot(Sprite& s, Noise& noise, std::uint8_t c) {
+    const int x = noise.below(side);
+    const int y = noise.below(side);
+    s[y][x] = c;
+}
+
 void box(Sprite& s, int x0, int y0, int x1, int y1, std::uint8_t c) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) s[y][x] = c;
@@ -149,14 +156,18 @@ Sprite shore() {
 Sprite snow() {
     Sprite s = speckled(greys, 3, 11);
     Noise noise(12);
-    for (int k = 0; k < 10; ++k) s[noise.below(16)][noise.below(16)] = white;
+    for (int k = 0; k < 10; ++k) dot(s, noise, white);
     return s;
 }
 
 Sprite lava() {
     Sprite s = speckled(reds + 2, 5, 13);
     Noise noise(14);
-    for (int k = 0; k < 5; ++k) disc(s, noise.below(16), noise.below(16), 2, yellows + 2, oranges + 3);
+    for (int k = 0; k < 5; ++k) {
+        const int x = noise.below(side);
+        const int y = noise.below(side);
+        disc(s, x, y, 2, yellows + 2, oranges + 3);
+    }
     return s;
 }
 
@@ -192,14 +203,14 @@ Sprite roof() {
 Sprite dirt() {
     Sprite s = speckled(browns + 15, 4, 15);
     Noise noise(16);
-    for (int k = 0; k < 6; ++k) s[noise.below(16)][noise.below(16)] = browns + 20;
+    for (int k = 0; k < 6; ++k) dot(s, noise, browns + 20);
     return s;
 }
 
 Sprite sand() {
     Sprite s = speckled(yellows + 3, 3, 17);
     Noise noise(18);
-    for (int k = 0; k < 8; ++k) s[noise.below(16)][noise.below(16)] = browns + 8;
+    for (int k = 0; k < 8; ++k) dot(s, noise, browns + 8);
     return s;
 }
 
