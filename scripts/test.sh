@@ -30,7 +30,9 @@ echo "== Tests built with AddressSanitizer and UBSan"
 sanitize=$build-sanitize
 configure "$sanitize" -DPAVONEL_SANITIZE=ON
 cmake --build "$sanitize"
-ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
+# Leaks of system libraries (scripts/lsan.supp) are not the editor's.
+LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS} \
+    ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 
 echo "== Fuzzers (${fuzz_seconds} s each)"
 fuzz=$build-fuzz

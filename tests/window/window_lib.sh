@@ -14,6 +14,10 @@ WORK=
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$WORK" ] && [ -s "$WORK/stderr" ]; then
+        echo "pavonel's standard error:" >&2
+        head -c 4000 "$WORK/stderr" >&2
+    fi
     if [ -n "$WORK" ] && [ -f "$WORK/shot.ppm" ]; then
         cp "$WORK/shot.ppm" "${TMPDIR:-/tmp}/pavonel-window-failure-$$.ppm"
         echo "last screenshot: ${TMPDIR:-/tmp}/pavonel-window-failure-$$.ppm" >&2
