@@ -82,22 +82,22 @@ std::int16_t TileSet::load(char* name) {
     for (std::uint16_t i = 0; i < count; ++i) platform::farFree(tiles[i]);
     platform::nearFree(tiles);
     tiles = array;
+    count = 0;
+    current = 0;
     tileW = layout.tileW;
     tileH = layout.tileH;
 
+    // One far block per tile; when one cannot be had, the tiles read so far stay.
     const std::uint16_t size = std::uint16_t(tileW * tileH);
-    std::uint16_t read = 0;
-    while (read < layout.count) {
+    while (count < layout.count) {
         auto* block = static_cast<std::uint8_t*>(platform::farAlloc(size));
         if (block == nullptr) {
             showError(errMemory, nullptr);
             break;
         }
-        tiles[read++] = block;
+        tiles[count++] = block;
         farRead(file, block, size);
     }
-    count = read;
-    current = 0;
 
     platform::nearFree(fileName);
     fileName = name;
