@@ -19,6 +19,12 @@ constexpr std::uint16_t noTile = 65535;
 // Set at program start; the first draw of any world view does the layout.
 bool layoutPending = true;
 
+// Draws a cell holding `value` at (px, py) through the tile set: 0 when drawn,
+// -1 when no tile set is loaded.
+std::int16_t drawCell(TileSet* tileSet, std::uint16_t px, std::uint16_t py, std::uint8_t value) {
+    return tileSet->drawTile(px, py, value == emptyCell ? noTile : value);
+}
+
 }  // namespace
 
 WorldView::WorldView(TileSet* tileSet, std::uint16_t cols, std::uint16_t rows)
@@ -40,13 +46,6 @@ WorldView::WorldView(TileSet* tileSet, std::uint16_t cols, std::uint16_t rows)
 WorldView::~WorldView() {
     save(1);
     platform::farFree(cells);
-}
-
-// Draws the cell value `value` at (px, py) through the tile set: 0 when drawn,
-// -1 when no tile set is loaded.
-static std::int16_t drawCell(TileSet* tileSet, std::uint16_t px, std::uint16_t py,
-                             std::uint8_t value) {
-    return tileSet->drawTile(px, py, value == emptyCell ? noTile : value);
 }
 
 void WorldView::draw() {
