@@ -35,7 +35,8 @@ LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan.supp:print_suppressions=0${LS
     ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 
 echo "== Fuzzers (${fuzz_seconds} s each)"
-fuzz=$build-fuzz
+# Absolute: the WLD fuzzer works in a folder of its own.
+fuzz=$(realpath -m "$build-fuzz")
 CC=clang CXX=clang++ configure "$fuzz" -DPAVONEL_FUZZ=ON
 cmake --build "$fuzz" --target fuzzers
 targets=(til wld spr)

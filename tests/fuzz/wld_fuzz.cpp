@@ -1,18 +1,105 @@
 // The WLD reader on arbitrary bytes: the in-memory check and the file reader
 // must agree, a usable world must really be in the file, and what the writer
-// encodes must read back the same.
+// encodes must read back the same. Then the world view loads the same file
+// through "Load WLD" on the headless machine (the name typed into the box) and
+// is scrolled every way: a usable world whose tile set opens replaces the
+// world, anything else leaves the world as it was, the view's invariants hold
+// after every step, and every far byte comes back when the view goes.
+//
+// The fuzzer runs in a temporary folder holding a.til (16 x 16, 3 tiles), the
+// tile set that the seeds' worlds name.
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstring>
 
+#include "formats/til_format.h"
+#include "graphics/graphics.h"
+#include "graphics/text.h"
 #include "memory_file.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tiles/til_reader.h"
+#include "tiles/tile_set.h"
 #include "world/wld_file.h"
+#include "world/world_view.h"
 
-// The far heap is the headless machine's.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless::boot();
+    headless::boot();  // the far heap, before the first input is read into it
+    char folder[] = "/tmp/fuzz-wld.XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
+    std::vector<std::uint8_t> tileSet(til::headerTemplate.begin(), til::headerTemplate.end());
+    for (int i = 0; i < 3 * 256; ++i) tileSet.push_back(std::uint8_t(i * 7));
+    const int fd = open("a.til", O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    if (fd < 0 || write(fd, tileSet.data(), tileSet.size()) != ssize_t(tileSet.size())) std::abort();
+    close(fd);
     return 0;
 }
+
+namespace {
+
+char* heapText(const char* text) {
+    auto* copy = static_cast<char*>(platform::nearAlloc(std::strlen(text) + 1));
+    std::strcpy(copy, text);
+    return copy;
+}
+
+// Whether `name` opens as a tile set the editor takes.
+bool opensAsTileSet(const char* name) {
+    const int fd = open(name, O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = readTilLayout(fd).check == TilCheck::ok;
+    close(fd);
+    return ok;
+}
+
+void checkViewInvariants(const WorldView& view, const TileSet& tiles) {
+    const std::uint32_t tw = tiles.tileW, th = tiles.tileH;
+    FUZZ_CHECK(view.w % tw == 0 && view.h % th == 0);
+    FUZZ_CHECK(view.w <= std::min<std::uint32_t>(240, view.cols * tw));
+    FUZZ_CHECK(view.h <= std::min<std::uint32_t>(200, view.rows * th));
+    FUZZ_CHECK(view.origin % view.cols + view.w / tw <= view.cols);
+    FUZZ_CHECK(view.origin / view.cols + view.h / th <= view.rows);
+}
+
+// Load WLD of the file at `path`, then scrolls; checks what the world holds.
+void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::Header& header,
+                        const std::uint8_t* data) {
+    // The name for the box, then Enter; keys for the message boxes a refused
+    // file brings up.
+    headless::boot("type " + path + "\nenter\nkey 13\nkey 13\nkey 13\n");
+    setVideoMode(platform::modeGraphics);
+    fontPointer = builtinFont;
+    setPalette(builtinPalette);
+    auto* tiles = new TileSet(242, 2);
+    FUZZ_CHECK(tiles->load(heapText("a.til")) == 0);
+    auto* view = new WorldView(tiles, 20, 40);
+    view->layout();
+
+    const bool replaces = fault == wld::Fault::none && opensAsTileSet(header.tileSetName);
+    view->command(5);
+    if (replaces) {
+        FUZZ_CHECK(std::strcmp(tiles->fileName, header.tileSetName) == 0);
+        FUZZ_CHECK(view->cols == header.cols && view->rows == header.rows);
+        FUZZ_CHECK(std::memcmp(view->cells, data + wld::headerSize, header.cellCount()) == 0);
+        FUZZ_CHECK(view->origin == 0 && view->modified == 0);
+    } else {
+        FUZZ_CHECK(std::strcmp(tiles->fileName, "a.til") == 0);
+        FUZZ_CHECK(view->cols == 20 && view->rows == 40);
+        FUZZ_CHECK(std::all_of(view->cells, view->cells + 800, [](std::uint8_t c) { return c == emptyCell; }));
+    }
+    checkViewInvariants(*view, *tiles);
+    for (std::int16_t code : {1, 1, 1, 4, 4, 4, 2, 3}) {
+        view->command(code);
+        checkViewInvariants(*view, *tiles);
+    }
+    delete view;
+    delete tiles;
+    FUZZ_CHECK(headless::farHeapInUse() == 0);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryFile file;
@@ -23,7 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.fill(data, size);
     wld::Header fromFile;
     FUZZ_CHECK(wld::readHeader(file.fd(), fromFile) == fault);
-    if (fault != wld::Fault::none) return 0;
+    if (fault != wld::Fault::none) {
+        loadThroughTheView(file.path(), fault, fromBytes, data);
+        return 0;
+    }
 
     const std::uint32_t cells = fromBytes.cellCount();
     FUZZ_CHECK(cells >= 1 && cells <= wld::maxCells);
@@ -56,5 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                wld::Fault::none);
     FUZZ_CHECK(std::strcmp(again.tileSetName, fromBytes.tileSetName) == 0);
     FUZZ_CHECK(again.cols == fromBytes.cols && again.rows == fromBytes.rows);
+
+    loadThroughTheView(file.path(), fault, fromBytes, data);
     return 0;
 }
