@@ -2,19 +2,25 @@
 // pavonel opens (same hints, same renderer, same size and logical size), puts
 // one 320 x 200 picture of 8-bit palette indices into it, presents that one
 // frame, and then waits for events until it is told to quit.
+//
+//   bare_window                the software renderer on the window surface, as pavonel
+//   bare_window accelerated    SDL's default renderer, for the measurement
+//                              behind pavonel's choice
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-int main(int, char**) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+int main(int argc, char** argv) {
+    const bool accelerated = argc > 1 && std::strcmp(argv[1], "accelerated") == 0;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated ? "1" : "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("Pavonel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) return 1;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, accelerated ? 0 : SDL_RENDERER_SOFTWARE);
     if (!renderer) return 1;
     SDL_RenderSetLogicalSize(renderer, 320, 240);
     SDL_Texture* texture =

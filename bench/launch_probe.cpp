@@ -75,6 +75,10 @@ bool pixelLit(Display* display, Window root, int x, int y) {
 
 void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
 
+// Windows may go between their map event and our look at them (SDL's GL path
+// opens and closes a probing window): such errors are not ours to report.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "launch_probe: cannot open display %s\n", std::getenv("DISPLAY"));
         return 2;
     }
+    XSetErrorHandler(ignoreXError);
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);

@@ -48,12 +48,13 @@ if [ -z "$tiled" ]; then
     [ -n "$tiled" ] || echo "Tiled is not installed (as root: apt-get install tiled); its column is left out."
 fi
 
-names=(bare pavonel)
+names=(bare pavonel accelerated)
 [ -n "$tiled" ] && names+=(tiled)
 # pavonel's banner is dismissed with a key, so that it idles on its main screen.
 launch() {
     case $1 in
     bare) "$probe" -- "$bare" ;;
+    accelerated) "$probe" -- "$bare" accelerated ;;
     pavonel) "$probe" --key -- "$pavonel" ;;
     tiled) "$probe" -- "$tiled" ;;
     esac
@@ -68,7 +69,7 @@ for name in "${names[@]}"; do
     servers+=("$XVFB_PID")
     XVFB_PID=
 done
-echo "Launching each program $runs times under Xvfb (about $((runs * 17)) s) ..."
+echo "Launching each program $runs times under Xvfb (about $((runs * 19)) s) ..."
 mkdir -p "$work/run"
 for round in $(seq "$runs"); do
     pids=()
@@ -138,6 +139,9 @@ printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.1)\n' \
     "CPU time idling 10 s, ms" "${figure[pavonel,cpu]}" "${figure[bare,cpu]}" "$(tiledOf cpu)" \
     "$(ratio "${figure[pavonel,cpu]}" "$(tiledOf cpu)")"
 echo
+printf '%-44s %12s ms, %s MiB, %s ms idle (the bare window with SDL'"'"'s default renderer)\n' \
+    "accelerated renderer instead of software" "${figure[accelerated,frame]}" "${figure[accelerated,rss]}" \
+    "${figure[accelerated,cpu]}"
 printf '%-44s %12s ns   memcpy of 46 080 bytes %s ns   ratio %s (<= 3)\n' \
     "full redraw of the view (15 x 12 tiles)" "$redraw" "$copy" "$(ratio "$redraw" "$copy")"
 printf '%-44s %12s ns   %s instructions (callgrind)\n' "one pointer move in the view, across a cell" "$move" "$instructions"
