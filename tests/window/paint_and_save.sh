@@ -107,6 +107,19 @@ wait_for 250 131 "$GREEN" "the Load TIL button after the resize"
 [ "$(window_pixel 60 360)" = "$BLACK" ] || fail "the left bar is not black"
 [ "$(window_pixel 1140 360)" = "$BLACK" ] || fail "the right bar is not black"
 expect 0 100 "$GREY" "the left edge of the view after the resize"
+# A taller one: bars above and below.
+xdotool windowsize "$WINDOW" 960 900
+for _ in $(seq 50); do
+    geometry
+    [ "$H" = 900 ] && break
+    sleep 0.1
+done
+[ "$OX" = 0 ] && [ "$OY" = 90 ] || fail "the picture is not centred: offset $OX, $OY"
+rest_pointer
+wait_for 250 131 "$GREEN" "the Load TIL button in the taller window"
+[ "$(window_pixel 480 45)" = "$BLACK" ] || fail "the top bar is not black"
+[ "$(window_pixel 480 855)" = "$BLACK" ] || fail "the bottom bar is not black"
+expect 120 0 "$GREY" "the top edge of the view in the taller window"
 
 # Quit, with the world saved: no question, the farewell on standard output.
 click 270 192
