@@ -6,13 +6,15 @@
 //                at five points) is no longer black. The server must run with
 //                a black root window (Xvfb -br), so that an unpainted window
 //                reads black.
+//   map_ms       time from the launch to the mapping of that window (shown, for
+//                telling the window's opening from the program's first drawing).
 //   rss_kb       resident memory 3 s after the launch (VmRSS).
 //   idle_cpu_ms  CPU time of all its threads from 3 s to 13 s after the launch.
 //
 // With --key, once the first picture is there the pointer is moved into the
 // window and Return is typed (xdotool), as a user dismisses a start-up banner,
 // so that the idle period is spent with the main screen up. The program is
-// then ended with SIGTERM. Prints one line: frame_ms=... rss_kb=... idle_cpu_ms=...
+// then ended with SIGTERM. Prints one line: frame_ms=... map_ms=... rss_kb=... idle_cpu_ms=...
 //
 // usage: launch_probe [--key] -- PROGRAM [ARGS...]
 
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
     const auto deadline = t0 + std::chrono::seconds(10);
     Window window = 0;
     XWindowAttributes where{};
-    double frameMs = -1;
+    double frameMs = -1, mapMs = -1;
     while (Clock::now() < deadline && frameMs < 0) {
         while (XPending(display)) {
             XEvent event;
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
                 a.height >= 200) {
                 window = event.xmap.window;
                 where = a;
+                mapMs = msSince(t0);
             }
         }
         if (window) {
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
         waitpid(pid, nullptr, 0);
     }
     XCloseDisplay(display);
-    std::printf("frame_ms=%.1f rss_kb=%ld idle_cpu_ms=%.2f\n", frameMs, rss, (cpu1 - cpu0) / 1e6);
+    std::printf("frame_ms=%.1f map_ms=%.1f rss_kb=%ld idle_cpu_ms=%.2f\n", frameMs, mapMs, rss,
+                (cpu1 - cpu0) / 1e6);
     return 0;
 }

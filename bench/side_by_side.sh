@@ -92,6 +92,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0 || a == "nan" || b == 
 declare -A figure
 for name in "${names[@]}"; do
     figure[$name,frame]=$(median "$name" frame_ms)
+    figure[$name,map]=$(median "$name" map_ms)
     figure[$name,rss]=$(awk -v k="$(median "$name" rss_kb)" 'BEGIN { printf "%.1f", k / 1024 }')
     figure[$name,cpu]=$(median "$name" idle_cpu_ms)
 done
@@ -132,6 +133,8 @@ printf '%-44s %12s %12s %12s   %s\n' "Figure (median of $runs)" pavonel bare Til
 printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.2), pavonel/bare %s (<= 1.25)\n' \
     "launch to the first picture, ms" "${figure[pavonel,frame]}" "${figure[bare,frame]}" "$(tiledOf frame)" \
     "$(ratio "${figure[pavonel,frame]}" "$(tiledOf frame)")" "$(ratio "${figure[pavonel,frame]}" "${figure[bare,frame]}")"
+printf '%-44s %12s %12s %12s\n' "  of which: launch to the window's mapping, ms" \
+    "${figure[pavonel,map]}" "${figure[bare,map]}" "$(tiledOf map)"
 printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.2), pavonel/bare %s (<= 1.5)\n' \
     "resident memory 3 s after start, MiB" "${figure[pavonel,rss]}" "${figure[bare,rss]}" "$(tiledOf rss)" \
     "$(ratio "${figure[pavonel,rss]}" "$(tiledOf rss)")" "$(ratio "${figure[pavonel,rss]}" "${figure[bare,rss]}")"
