@@ -57,16 +57,20 @@ for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 for t in "${targets[@]}"; do
     work=$fuzz/fuzzing/$t
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n1)
-    crashes=$(find "$work/crashes" -type f | wc -l)
-    echo "fuzz_$t: ${runs:-?} executions in ${fuzz_seconds} s, corpus $(find "$work/corpus" -type f | wc -l) inputs, $crashes crash inputs"
-    if [ "$crashes" -gt 0 ]; then
-        status=1
-        echo "  crash inputs in $work/crashes; the fuzzer's report:"
-        grep -E 'ERROR|SUMMARY|check failed|runtime error' "$work/log" | head -n 10 | sed 's/^/  /'
-        # Each crash input once more, to show that it reproduces.
-        "$fuzz/tests/fuzz/fuzz_$t" "$work"/crashes/* >/dev/null 2>&1 &&
-            echo "  (the crash inputs did not reproduce)"
-    fi
+    echo "fuzz_$t: ${runs:-?} executions in ${fuzz_seconds} s, corpus $(find "$work/corpus" -type f | wc -l) inputs"
+    # Every crash input kept in the build tree, from this run or an earlier one,
+    # once more: one that still crashes fails the run.
+    for crash in "$work"/crashes/*; do
+        [ -f "$crash" ] || continue
+        if "$fuzz/tests/fuzz/fuzz_$t" "$crash" >"$crash.replay" 2>&1; then
+            echo "  $crash no longer crashes"
+        else
+            status=1
+            echo "  CRASH: $crash"
+            grep -E 'ERROR|SUMMARY|check failed|runtime error' "$crash.replay" | head -n 10 | sed 's/^/    /'
+        fi
+        rm -f "$crash.replay"
+    done
 done
 # The seeds and the kept regression inputs, each once.
 ctest --test-dir "$fuzz" --output-on-failure -R '^fuzz_' || status=1
