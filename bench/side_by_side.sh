@@ -10,8 +10,8 @@
 #   one pointer move in the view: ns, and instructions counted by callgrind.
 #
 #   bench/side_by_side.sh BUILD-DIR [RESULTS-DIR]
-# RESULTS-DIR may already hold bench_redraw.csv and bench_pointer_move.csv
-# (Google Benchmark CSV with repetitions, as scripts/bench.sh writes them).
+# RESULTS-DIR may already hold bench_redraw.json and bench_pointer_move.json
+# (Google Benchmark JSON with repetitions, as scripts/bench.sh writes them).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 results=${2:-}
@@ -99,25 +99,29 @@ done
 tiledOf() { if [ -n "$tiled" ]; then echo "${figure[tiled,$1]}"; else echo nan; fi; }
 
 # Google Benchmark medians, from RESULTS-DIR or measured here.
-bench_csv() {
-    local program=$1 csv
-    csv=${results:+$results/$program.csv}
-    if [ -z "$csv" ] || [ ! -s "$csv" ]; then
-        csv=$work/$program.csv
+bench_json() {
+    local program=$1 json
+    json=${results:+$results/$program.json}
+    if [ -z "$json" ] || [ ! -s "$json" ]; then
+        json=$work/$program.json
         "$build/bench/$program" --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true \
-            --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null 2>&1
+            --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
     fi
-    echo "$csv"
+    echo "$json"
 }
-median_ns() {  # median_ns CSV BENCHMARK
-    awk -F, -v n="\"$2_median\"" '$1 == n {
-        t = $3; u = $5; if (u == "us") t *= 1e3; else if (u == "ms") t *= 1e6; else if (u == "s") t *= 1e9
-        print t }' "$1"
+median_ns() {  # median_ns JSON BENCHMARK: its median real time in ns
+    awk -v n="\"$2_median\"," '
+        $1 == "\"name\":" { mine = ($2 == n) }
+        mine && $1 == "\"real_time\":" { t = $2 + 0 }
+        mine && $1 == "\"time_unit\":" {
+            u = $2; gsub(/[",]/, "", u)
+            if (u == "us") t *= 1e3; else if (u == "ms") t *= 1e6; else if (u == "s") t *= 1e9
+            printf "%.1f\n", t; mine = 0 }' "$1"
 }
-redraw_csv=$(bench_csv bench_redraw)
-redraw=$(median_ns "$redraw_csv" viewRedraw)
-copy=$(median_ns "$redraw_csv" memcpyOfTheView)
-move=$(median_ns "$(bench_csv bench_pointer_move)" pointerMoveAcrossCells)
+redraw_json=$(bench_json bench_redraw)
+redraw=$(median_ns "$redraw_json" viewRedraw)
+copy=$(median_ns "$redraw_json" memcpyOfTheView)
+move=$(median_ns "$(bench_json bench_pointer_move)" pointerMoveAcrossCells)
 instructions=-
 if command -v valgrind >/dev/null; then
     moves=100000

@@ -15,7 +15,7 @@ for program in "$build"/bench/bench_*; do
     name=$(basename "$program")
     echo "== $name"
     "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-        --benchmark_out="$results/$name.csv" --benchmark_out_format=csv
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json
 done
 
 echo "== pavconv beside cat"
