@@ -137,7 +137,7 @@ printf '%-44s %12s %12s %12s   %s\n' "Figure (median of $runs)" pavonel bare Til
 printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.2), pavonel/bare %s (<= 1.25)\n' \
     "launch to the first picture, ms" "${figure[pavonel,frame]}" "${figure[bare,frame]}" "$(tiledOf frame)" \
     "$(ratio "${figure[pavonel,frame]}" "$(tiledOf frame)")" "$(ratio "${figure[pavonel,frame]}" "${figure[bare,frame]}")"
-printf '%-44s %12s %12s %12s\n' "  of which: launch to the window's mapping, ms" \
+printf '%-44s %12s %12s %12s\n' "  of which: to the window's mapping, ms" \
     "${figure[pavonel,map]}" "${figure[bare,map]}" "$(tiledOf map)"
 printf '%-44s %12s %12s %12s   pavonel/Tiled %s (<= 0.2), pavonel/bare %s (<= 1.5)\n' \
     "resident memory 3 s after start, MiB" "${figure[pavonel,rss]}" "${figure[bare,rss]}" "$(tiledOf rss)" \
