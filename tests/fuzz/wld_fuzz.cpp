@@ -10,6 +10,7 @@
 // tile set that the seeds' worlds name.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,10 +26,21 @@
 #include "world/wld_file.h"
 #include "world/world_view.h"
 
+namespace {
+
+char folder[] = "/tmp/fuzz-wld.XXXXXX";
+
+void removeFolder() {
+    unlink((std::string(folder) + "/a.til").c_str());
+    rmdir(folder);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::boot();  // the far heap, before the first input is read into it
-    char folder[] = "/tmp/fuzz-wld.XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
+    std::atexit(removeFolder);
     std::vector<std::uint8_t> tileSet(til::headerTemplate.begin(), til::headerTemplate.end());
     for (int i = 0; i < 3 * 256; ++i) tileSet.push_back(std::uint8_t(i * 7));
     const int fd = open("a.til", O_CREAT | O_TRUNC | O_WRONLY, 0644);
