@@ -113,6 +113,7 @@ struct FarLimit {
     const char* script;
     bool pressedLook;
 };
+void PrintTo(const FarLimit& f, std::ostream* os) { *os << f.script; }
 
 class TextButtonMemory : public Buttons, public ::testing::WithParamInterface<FarLimit> {
 protected:
@@ -149,6 +150,7 @@ struct Glyph {
     std::uint16_t asked, kept;
     std::int16_t code;
 };
+void PrintTo(const Glyph& g, std::ostream* os) { *os << "glyph " << g.asked; }
 
 class ArrowGlyph : public Buttons, public ::testing::WithParamInterface<Glyph> {};
 

@@ -42,6 +42,7 @@ struct Hit {
     std::uint16_t driverX, y;
     bool inside;
 };
+void PrintTo(const Hit& p, std::ostream* os) { *os << "driver " << p.driverX << "," << p.y; }
 
 class HitTest : public Controls, public ::testing::WithParamInterface<Hit> {};
 

@@ -48,6 +48,9 @@ struct Geometry {
     std::uint16_t flags, givenX, givenY;
     std::uint16_t w, h, x, y;
 };
+void PrintTo(const Geometry& g, std::ostream* os) {
+    *os << g.w << "x" << g.h << " at " << g.x << "," << g.y;
+}
 
 class BoxGeometry : public Boxes, public ::testing::WithParamInterface<Geometry> {};
 
@@ -96,6 +99,9 @@ struct Oversize {
     std::string text;
     std::uint16_t givenX, givenY, x, y;
 };
+void PrintTo(const Oversize& o, std::ostream* os) {
+    *os << "given " << o.givenX << "," << o.givenY << " placed " << o.x << "," << o.y;
+}
 
 class OversizeBox : public Boxes, public ::testing::WithParamInterface<Oversize> {};
 

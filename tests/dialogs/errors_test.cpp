@@ -21,6 +21,9 @@ struct Message {
     std::string shown;  // the text as the box shows it
     std::uint16_t x, y, w, h;
 };
+void PrintTo(const Message& m, std::ostream* os) {
+    *os << "code " << m.code << " argument of " << (m.argument ? m.argument->size() : 0) << " characters";
+}
 
 class Errors : public ::testing::TestWithParam<Message> {};
 

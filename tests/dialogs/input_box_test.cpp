@@ -24,6 +24,7 @@ struct Geometry {
     std::uint16_t visibleLen, w, h;
     std::uint16_t frameX, frameY, frameW;
 };
+void PrintTo(const Geometry& g, std::ostream* os) { *os << "maxLen " << g.maxLen << " box " << g.w << "x" << g.h; }
 
 class InputGeometry : public ::testing::TestWithParam<Geometry> {};
 

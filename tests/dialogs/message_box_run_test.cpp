@@ -67,6 +67,7 @@ struct Question {
     std::string events;
     std::int16_t answer;
 };
+void PrintTo(const Question& q, std::ostream* os) { *os << "answer " << q.answer << " after " << q.events.size() << " bytes of events"; }
 
 class YesNo : public Answers, public ::testing::WithParamInterface<Question> {};
 

@@ -36,6 +36,7 @@ struct Clip {
     unsigned px, py;
     int changed;  // arrow pixels on the screen
 };
+void PrintTo(const Clip& c, std::ostream* os) { *os << "pixel " << c.px << "," << c.py; }
 
 class CursorClip : public Cursor, public ::testing::WithParamInterface<Clip> {};
 
