@@ -23,15 +23,36 @@ constexpr std::uint16_t panelArea = 36;
 constexpr std::uint16_t numberBoxW = 100;
 constexpr std::uint16_t numberBoxH = 24;
 
+// Copies one short row inline: tile rows are a few dozen bytes at most, too
+// short for a library call to pay for itself. The last piece of a row overlaps
+// the one before it, so a row takes at most a couple of wide moves.
+inline void copyRow(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n) {
+    if (n >= 16) {
+        for (std::uint32_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
 // Copies a tile's rows to the frame-buffer window from the 16-bit offset of its
 // top left corner on, one block copy a row; a row that runs past the end of the
 // window goes on at its start, as every drawing does.
 void copyToWindow(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h) {
     std::uint8_t* window = platform::frameBuffer();
+    if (offset + std::uint32_t(h - 1) * platform::screenWidth + w <= platform::windowSize) {
+        // The usual case: the whole tile lies before the end of the window.
+        for (std::uint8_t* to = window + offset; h > 0; --h, rows += w, to += platform::screenWidth)
+            copyRow(to, rows, w);
+        return;
+    }
     for (std::uint16_t r = 0; r < h; ++r, rows += w, offset = std::uint16_t(offset + platform::screenWidth)) {
         const std::uint32_t first = std::min<std::uint32_t>(w, platform::windowSize - offset);
-        std::copy_n(rows, first, window + offset);
-        if (first < w) std::copy_n(rows + first, w - first, window);
+        copyRow(window + offset, rows, first);
+        if (first < w) copyRow(window, rows + first, w - first);
     }
 }
 
