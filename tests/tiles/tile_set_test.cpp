@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/editor_session.h"
+#include "graphics/graphics.h"
 #include "mouse/mouse_driver.h"
 
 using namespace editor_test;
@@ -245,5 +246,26 @@ TEST(TilePanel, DrawTileFollowsTheWindowsAddressRuleAndGreysMissingTiles) {
     }
     EXPECT_EQ(tiles().drawTile(16, 16, 300), 0);
     EXPECT_TRUE(filled(16, 16, 16, 16, 7));
+    showCursor(1);
+}
+
+// Tile rows are copied in wide pieces that overlap at the row's end: every width
+// around the piece sizes must come out whole, with nothing written beside it.
+TEST(TilePanel, DrawTileCopiesRowsOfEveryWidthExactly) {
+    EditorSession session;
+    showCursor(0);
+    for (std::uint8_t w : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 200}) {
+        const std::string path = writeTil("width.til", w, 3, 2);
+        ASSERT_EQ(tiles().load(nearText(path)), 0);
+        showCursor(0);
+        drawColour = 0;
+        fillRect(0, 100, 240, 5);
+        ASSERT_EQ(tiles().drawTile(10, 101, 1), 0);
+        EXPECT_TRUE(showsTile(10, 101, 1)) << "width " << int(w);
+        EXPECT_TRUE(filled(0, 100, 240, 1, 0)) << "width " << int(w);
+        EXPECT_TRUE(filled(0, 104, 240, 1, 0)) << "width " << int(w);
+        EXPECT_TRUE(filled(0, 101, 10, 3, 0)) << "width " << int(w);
+        EXPECT_TRUE(filled(10u + w, 101, 230u - w, 3, 0)) << "width " << int(w);
+    }
     showCursor(1);
 }
