@@ -6,20 +6,12 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/driver_state.h"
 
 namespace {
 
-struct DriverState {
-    std::uint16_t buttons, x, y;
-    bool operator==(const DriverState&) const = default;
-};
-
-DriverState driverState() {
-    platform::MouseRegs r;
-    r.ax = 3;
-    platform::mouseInterrupt(r);
-    return {r.bx, r.cx, r.dx};
-}
+using test_support::DriverState;
+using test_support::driverState;
 
 std::uint16_t resetDriver() {
     platform::MouseRegs r;

@@ -12,21 +12,13 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/driver_state.h"
 #include "support/xvfb.h"
 
 namespace {
 
-struct DriverState {
-    std::uint16_t buttons, x, y;
-    bool operator==(const DriverState&) const = default;
-};
-
-DriverState driverState() {
-    platform::MouseRegs r;
-    r.ax = 3;
-    platform::mouseInterrupt(r);
-    return {r.bx, r.cx, r.dx};
-}
+using test_support::DriverState;
+using test_support::driverState;
 
 // Finds the top-level window with the given name.
 Window findWindow(Display* display, const char* name) {
