@@ -105,6 +105,10 @@ std::int16_t TileSet::load(char* name) {
     tiles = array;
     count = 0;
     current = 0;
+    // The cursor hook sizes the cell highlight by the tile size: the cursor goes
+    // first, so that an outline drawn with the old size is removed with it. The
+    // draw below shows the cursor again.
+    showCursor(0);
     tileW = layout.tileW;
     tileH = layout.tileH;
 

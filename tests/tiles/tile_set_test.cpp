@@ -269,3 +269,28 @@ TEST(TilePanel, DrawTileCopiesRowsOfEveryWidthExactly) {
     }
     showCursor(1);
 }
+
+// A set of another tile size loaded while the highlight stands in the view: the
+// outline goes with the size it was drawn with, so nothing is left XORed beside
+// the view's area, which the layout clears afterwards.
+TEST(TilePanel, ANewTileSizeLeavesNoOutlineBesideTheView) {
+    EditorSession session;
+    const std::string path = writeTil("wide.til", 40, 40, 2);
+    std::vector<std::uint8_t> before, after;
+    auto column = [] {
+        std::vector<std::uint8_t> pixels;
+        for (unsigned y = 46; y < 200; ++y)
+            for (unsigned x = 240; x < 320; ++x) pixels.push_back(headless::pixel(x, y));
+        return pixels;
+    };
+    headless::queue(move({10, 150}));
+    headless::queueCall([&] { before = column(); });
+    // The pointer enters the view's last 16-pixel column while the name is typed.
+    headless::queue(click(loadTilButton) + move({230, 100}) + "type " + path + "\nenter\n" +
+                    move({10, 150}));
+    headless::queueCall([&] { after = column(); });
+    session.run("");
+    EXPECT_EQ(tiles().tileW, 40);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
+}
