@@ -41,13 +41,21 @@ void cursorHook() {
     }
 }
 
+namespace {
+
+// How many of the arrow's 8 rows or columns from pos lie on a screen edge of
+// `screen` pixels: none at all from the edge on (a pointer placed there through
+// mouseSetPosition), so the bitmap is never read past its last row.
+std::uint16_t arrowExtent(std::uint16_t pos, std::uint16_t screen) {
+    if (pos >= screen) return 0;
+    return pos > screen - arrowSize ? static_cast<std::uint16_t>(screen - pos) : arrowSize;
+}
+
+}  // namespace
+
 void drawCursorArrow(std::uint16_t x, std::uint16_t y) {
-    const std::uint16_t rows = y > platform::screenHeight - arrowSize
-                                   ? static_cast<std::uint16_t>(platform::screenHeight - y)
-                                   : arrowSize;
-    const std::uint16_t columns = x > platform::screenWidth - arrowSize
-                                      ? static_cast<std::uint16_t>(platform::screenWidth - x)
-                                      : arrowSize;
+    const std::uint16_t rows = arrowExtent(y, platform::screenHeight);
+    const std::uint16_t columns = arrowExtent(x, platform::screenWidth);
     std::uint8_t* window = platform::frameBuffer();
     for (std::uint16_t r = 0; r < rows; ++r) {
         const std::uint8_t bits = cursorArrow[r];

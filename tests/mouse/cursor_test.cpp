@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mouse/arrow_picture.h"
@@ -88,6 +89,18 @@ TEST_F(Cursor, ArrowLeavesDrawColourAlone) {
     drawCursorArrow(10, 10);
     EXPECT_EQ(drawColour, 77);
     EXPECT_EQ(at(10, 10), 4);
+}
+
+// mouseSetPosition stores any position: an arrow from the edge on draws nothing,
+// and the bitmap is not read past its last row.
+TEST_F(Cursor, ArrowFromTheScreenEdgeOnDrawsNothing) {
+    before = test_screen::window();
+    for (auto [x, y] : {std::pair{10, 200}, std::pair{10, 250}, std::pair{320, 10},
+                        std::pair{400, 10}, std::pair{65535, 65535}}) {
+        SCOPED_TRACE(::testing::Message() << x << "," << y);
+        drawCursorArrow(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        EXPECT_TRUE(samePicture(test_screen::window(), before));
+    }
 }
 
 TEST_F(Cursor, ResetAtExitErasesTheArrow) {
