@@ -41,7 +41,6 @@ void mouseMoveTo(int x, int y);
 // A button goes down or up; a change calls the event routine when its mask
 // selects that change.
 void mouseButton(Button button, bool down);
-bool mousePresent();
 
 // ---- Keyboard ---------------------------------------------------------------
 // The type-ahead buffer holds 15 keystrokes, as the BIOS's does; a keystroke

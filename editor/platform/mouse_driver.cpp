@@ -79,8 +79,6 @@ void machine::resetMouse(bool isPresent) {
     routine = nullptr;
 }
 
-bool machine::mousePresent() { return present; }
-
 void machine::mouseMoveTo(int toX, int toY) {
     if (!present) return;
     std::uint16_t nx = clampX(toX), ny = clampY(toY);
