@@ -1,9 +1,8 @@
 // The world view's file and size commands: Save WLD, Load WLD, Load TIL, Redim
 // and WLD Info, and the save question that guards a modified world.
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,19 +49,6 @@ char* askText(std::uint16_t x, std::uint16_t y, const char* prompt, std::uint16_
 }
 
 char* askName(const char* prompt) { return askText(20, 20, prompt, nameBoxSize); }
-
-// The decimal number at the start of `text`: blanks skipped, then an optional
-// sign and the digits; 0 without digits. The sizes box holds 14 characters, so
-// the cap is never reached from there; it only keeps the value finite.
-long long leadingNumber(const char* text) {
-    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = std::min(value * 10 + (*text - '0'), 100'000'000'000'000LL);
-    return negative ? -value : value;
-}
 
 }  // namespace
 
@@ -171,9 +157,11 @@ void WorldView::resize(std::uint16_t newCols, std::uint16_t newRows) {
     if (wantCols == 0 || wantRows == 0) {
         char* text = askText(10, 10, "Enter new sizes\r ( <width> x <height> )", sizesBoxSize);
         if (!text) return;
-        wantCols = leadingNumber(text);
+        // Each size is the decimal number at the start of its part: blanks
+        // skipped, then an optional sign and the digits; 0 without digits.
+        wantCols = std::strtoll(text, nullptr, 10);
         const char* x = std::strrchr(text, 'x');
-        wantRows = x ? leadingNumber(x + 1) : wantCols;
+        wantRows = x ? std::strtoll(x + 1, nullptr, 10) : wantCols;
         platform::nearFree(text);
         if (wantCols == 0 || wantRows == 0) return;
     }
