@@ -1,5 +1,6 @@
 // The SDL backend in a real window, on an Xvfb server of the test's own: the
-// window, the picture in it, the pointer mapping and the close request.
+// window, the picture in it, the pointer mapping, the keys, Alt+Enter, and the
+// close request and the signals that ask the program to end.
 #include <gtest/gtest.h>
 // Xlib after the test framework: its macros (None, Bool) clash with names there.
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,6 +64,37 @@ protected:
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
         platform::idle();
+    }
+
+    static SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+
+    static SDL_Event textInput(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        return e;
+    }
+
+    // Every code waiting in the type-ahead buffer.
+    static std::string waitingCodes() {
+        std::string codes;
+        while (platform::consoleKeyWaiting()) codes += static_cast<char>(platform::consoleReadKey());
+        return codes;
+    }
+
+    // The editor's window as SDL knows it (the only one).
+    static SDL_Window* sdlWindow() {
+        for (Uint32 id = 1; id < 16; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+        return nullptr;
     }
 
     unsigned long windowPixel(int x, int y) {
@@ -133,6 +166,46 @@ TEST_F(SdlWindow, WindowCloseBecomesAQuitRequest) {
     XFlush(display_);
     while (!platform::takeQuitRequest()) platform::idle();
     EXPECT_FALSE(platform::takeQuitRequest());
+}
+
+TEST_F(SdlWindow, KeysReachTheProgramAsPcCodes) {
+    for (SDL_Event e : {textInput("a"), keyDown(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE),
+                        keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN), textInput("\xc3\xa9Z"),
+                        keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), keyDown(SDLK_F1, SDL_SCANCODE_F1),
+                        keyDown(SDLK_UP, SDL_SCANCODE_UP)})
+        SDL_PushEvent(&e);
+    SDL_Event repeated = keyDown(SDLK_DELETE, SDL_SCANCODE_DELETE);
+    repeated.key.repeat = 1;  // a held key repeats
+    SDL_PushEvent(&repeated);
+    SDL_PushEvent(&repeated);
+    idleOnce();
+    // A character outside the 7-bit set gives nothing; the keys without a
+    // character come as 0 and their scan code.
+    EXPECT_EQ(waitingCodes(), std::string("a\b\rZ\x1b\0\x3b\0\x48\0\x53\0\x53", 13));
+}
+
+TEST_F(SdlWindow, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
+    SDL_Window* window = sdlWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Event altEnter = keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    SDL_PushEvent(&altEnter);
+    idleOnce();
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(platform::consoleKeyWaiting());
+    SDL_PushEvent(&altEnter);
+    idleOnce();
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(platform::consoleKeyWaiting());
+}
+
+// SIGINT and SIGTERM end nothing by themselves: each becomes one quit request.
+TEST_F(SdlWindow, InterruptAndTerminateSignalsBecomeQuitRequests) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ASSERT_EQ(std::raise(signal), 0);
+        while (!platform::takeQuitRequest()) platform::idle();
+        EXPECT_FALSE(platform::takeQuitRequest());
+    }
 }
 
 }  // namespace
