@@ -145,7 +145,8 @@ std::int16_t WorldView::loadTileSet() {
     resize(20, 40);
     // When the cells could not be resized the world keeps its size; it is
     // emptied all the same and starts at its top left, as the new tile size needs.
-    std::memset(cells, emptyCell, std::size_t(cols) * rows);
+    // A world whose cells could never be had has none to empty.
+    if (cells) std::memset(cells, emptyCell, std::size_t(cols) * rows);
     origin = 0;
     modified = 0;
     return 0;

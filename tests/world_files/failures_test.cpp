@@ -118,6 +118,24 @@ TEST_F(EditorSession, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld)
     finish();
 }
 
+// Without memory even for the first 20 x 40 cells the world has none; loading a
+// tile set then cannot give it any either, and the world stays empty of cells.
+TEST_F(EditorSession, LoadTilIntoAWorldThatNeverHadCellsLeavesItWithout) {
+    writeBytes("one.til", tilFile(1, 1, 1));
+    start("farmem 700");
+    ASSERT_EQ(mainWorldView->cells, nullptr);
+    click(at::loadTil);
+    enter("one.til");
+    act("key 13");  // errMemory for the cells
+    run();
+    EXPECT_STREQ(mainTileSet->fileName, "one.til");
+    EXPECT_EQ(mainWorldView->cells, nullptr);
+    EXPECT_EQ(mainWorldView->cols * mainWorldView->rows, 0);
+    EXPECT_EQ(mainWorldView->w, 0);
+    EXPECT_EQ(mainWorldView->modified, 0);
+    finish();
+}
+
 TEST_F(EditorSession, RedimWithoutMemoryKeepsTheWorld) {
     start("farmem 30000");
     click(at::scrollRight);
