@@ -6,8 +6,11 @@
 
 #include "mouse/mouse_driver.h"
 #include "mouse/test_screen.h"
+#include "support/driver_state.h"
 
 using test_screen::deliver;
+using test_support::DriverState;
+using test_support::driverState;
 
 namespace {
 
@@ -101,6 +104,24 @@ TEST_F(MouseDriver, SetCursorHookHandsAShownCursorFromTheOldHookToTheNew) {
     EXPECT_TRUE(platform::interruptsEnabled());
 }
 
+// Whether interrupts were enabled at each hook call.
+std::vector<bool> enabledInHook;
+void interruptCheckingHook() { enabledInHook.push_back(platform::interruptsEnabled()); }
+void otherInterruptCheckingHook() { interruptCheckingHook(); }
+
+TEST_F(MouseDriver, TheHookAlwaysRunsWithInterruptsDisabled) {
+    enabledInHook.clear();
+    setCursorHook(interruptCheckingHook);
+    showCursor(1);                              // 1 call
+    deliver("move 30 30");                      // 2: erase and draw
+    setCursorHook(otherInterruptCheckingHook);  // 2: the old erases, the new draws
+    showCursor(0);                              // 1
+    showCursor(1);                              // 1
+    mouseReset();                               // 1
+    EXPECT_EQ(enabledInHook, std::vector<bool>(8, false));
+    EXPECT_TRUE(platform::interruptsEnabled());
+}
+
 TEST_F(MouseDriver, ResetErasesTheCursorAndDetachesTheEventRoutine) {
     deliver("move 7 8");
     setCursorHook(recordingHook);
@@ -130,20 +151,12 @@ TEST_F(MouseDriver, SetPositionRedrawsAVisibleCursorAndMovesTheDriver) {
     EXPECT_EQ(hookCalls, (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(mouseX, 100);
     EXPECT_EQ(mouseY, 50);
-    platform::MouseRegs state;
-    state.ax = 3;
-    platform::mouseInterrupt(state);
-    EXPECT_EQ(state.cx, 100);
-    EXPECT_EQ(state.dx, 50);
+    EXPECT_EQ(driverState(), (DriverState{0, 100, 50}));
 }
 
 TEST_F(MouseDriver, MouseCallPassesCxDxAndReturnsAx) {
     EXPECT_EQ(mouseCall(0x04, 200, 30), 0x04);  // set position leaves AX
-    platform::MouseRegs state;
-    state.ax = 3;
-    platform::mouseInterrupt(state);
-    EXPECT_EQ(state.cx, 200);
-    EXPECT_EQ(state.dx, 30);
+    EXPECT_EQ(driverState(), (DriverState{0, 200, 30}));
     EXPECT_EQ(mouseCall(0x00, 0, 0), 0xFFFF);  // reset: a driver is present
 }
 
