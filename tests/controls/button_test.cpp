@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "graphics/text.h"
+#include "mouse/arrow_picture.h"
+#include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/test_screen.h"
 
@@ -186,6 +189,44 @@ TEST_F(Buttons, ArrowClickShowsThePressedLookUntilTheRelease) {
     EXPECT_TRUE(samePicture(whileHeld, arrowButtonLook(before, 280, 150, 27, true)));
     EXPECT_EQ(target.codes, (std::vector<std::int16_t>{2}));
     EXPECT_TRUE(samePicture(test_screen::window(), arrowButtonLook(before, 280, 150, 27, false)));
+}
+
+// Every look drawn under the shown arrow hides it first and shows it again over
+// the new picture, so the arrow moved away afterwards leaves no old background.
+TEST_F(Buttons, LooksDrawnUnderTheShownCursorLeaveNoStaleBackground) {
+    setCursorHook(cursorHook);
+    TextButton text(100, 50, "WLD Info", 6, &target);
+    ArrowButton arrow(200, 50, &target, 26);
+    struct Look {
+        const char* name;
+        std::function<void()> draw;
+        unsigned px, py;
+        std::function<Picture(Picture)> expected;
+    };
+    const Look looks[] = {
+        {"text normal", [&] { text.draw(); }, 104, 53,
+         [](Picture p) { return textButtonLook(p, 100, 50, "WLD Info", false); }},
+        {"text pressed", [&] { text.drawPressed(); }, 104, 53,
+         [](Picture p) { return textButtonLook(p, 100, 50, "WLD Info", true); }},
+        {"arrow normal", [&] { arrow.draw(); }, 203, 52,
+         [](Picture p) { return arrowButtonLook(p, 200, 50, 26, false); }},
+        {"arrow pressed", [&] { arrow.drawPressed(); }, 203, 52,
+         [](Picture p) { return arrowButtonLook(p, 200, 50, 26, true); }},
+    };
+    // Each look over the one before, as a click draws them.
+    Picture drawn = test_screen::window();
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        showCursor(0);
+        test_screen::deliver("move " + std::to_string(look.px) + " " + std::to_string(look.py));
+        showCursor(1);
+        look.draw();
+        drawn = look.expected(drawn);
+        EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(drawn, look.px, look.py)));
+        test_screen::deliver("move 10 150");
+        EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(drawn, 10, 150)));
+    }
+    showCursor(0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "controls/control.h"
+#include "mouse/arrow_picture.h"
+#include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
 #include "mouse/test_screen.h"
 
@@ -127,6 +129,22 @@ TEST_F(Controls, BaseDrawFillsTheRectangleBlackWithTheCursorHidden) {
     EXPECT_TRUE(samePicture(test_screen::window(), expected));
     EXPECT_EQ(cursorVisible, 1);
     EXPECT_EQ(drawColour, 0);
+}
+
+// Drawn under the shown arrow: the arrow is hidden first and drawn again over
+// the new picture, so moving it away afterwards leaves no old background.
+TEST_F(Controls, BaseDrawUnderTheShownCursorLeavesNoStaleBackground) {
+    setCursorHook(cursorHook);
+    test_screen::deliver("move 15 22");
+    auto expected = test_screen::window();
+    showCursor(1);
+    Control control(10, 20, 30, 5);
+    control.draw();
+    test_screen::fill(expected, 10, 20, 30, 5, 0);
+    EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(expected, 15, 22)));
+    test_screen::deliver("move 200 150");
+    EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(expected, 200, 150)));
+    showCursor(0);
 }
 
 }  // namespace
