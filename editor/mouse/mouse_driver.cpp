@@ -100,12 +100,16 @@ void mouseEventHandler() {
     mouseButtons = buttons;
 }
 
+// With interrupts disabled throughout, like every other call of the hook, so that
+// no event can run the hook between the erase and the draw.
 void mouseSetPosition(std::uint16_t x, std::uint16_t y) {
+    platform::disableInterrupts();
     if (cursorVisible) activeHook();
     mouseX = x;
     mouseY = y;
     driverCall(fnSetPosition, x, y);
     if (cursorVisible) activeHook();
+    platform::enableInterrupts();
 }
 
 std::uint16_t mouseCall(std::uint16_t function, std::uint16_t p1, std::uint16_t p2) {

@@ -117,8 +117,9 @@ TEST_F(MouseDriver, TheHookAlwaysRunsWithInterruptsDisabled) {
     setCursorHook(otherInterruptCheckingHook);  // 2: the old erases, the new draws
     showCursor(0);                              // 1
     showCursor(1);                              // 1
+    mouseSetPosition(100, 50);                  // 2: erase and draw
     mouseReset();                               // 1
-    EXPECT_EQ(enabledInHook, std::vector<bool>(8, false));
+    EXPECT_EQ(enabledInHook, std::vector<bool>(10, false));
     EXPECT_TRUE(platform::interruptsEnabled());
 }
 
