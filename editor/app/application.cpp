@@ -50,9 +50,7 @@ Application::Application(Control** items) {
     }
     if (mouseButtons != 0) releaseHeldButtons();
 
-    auto* banner = new MessageBox(0, 0, mbCentre, bannerText);
-    banner->run();
-    delete banner;
+    runMessageBox(0, 0, mbCentre, bannerText);
 
     quit = 0;
     controls = new ControlList(items);

@@ -39,6 +39,9 @@ public:
     std::uint16_t flags;
 };
 
+// Creates a message box on the heap, runs it and destroys it: the answer of run.
+std::int16_t runMessageBox(std::uint16_t x, std::uint16_t y, std::uint16_t flags, const char* text);
+
 std::uint16_t countLines(const char* text);
 std::uint16_t longestLine(const char* text);
 // Draws the lines in colour 14, 9 pixels apart; returns how many it drew.

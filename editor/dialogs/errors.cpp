@@ -30,7 +30,5 @@ void showError(std::uint16_t code, const char* argument) {
         }
         message = formatted;
     }
-    auto* box = new MessageBox(10, 10, mbCentre, message);
-    box->run();
-    delete box;
+    runMessageBox(10, 10, mbCentre, message);
 }

@@ -70,3 +70,10 @@ std::int16_t MessageBox::run() {
     }
     return 0;
 }
+
+std::int16_t runMessageBox(std::uint16_t x, std::uint16_t y, std::uint16_t flags, const char* text) {
+    auto* box = new MessageBox(x, y, flags, text);
+    const std::int16_t answer = box->run();
+    delete box;
+    return answer;
+}

@@ -61,9 +61,7 @@ void copyToWindow(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t 
 void showNotATileSet(const char* name) {
     char text[80];
     std::snprintf(text, sizeof text, "Not a valid TIL file \r%.34s\r", name);
-    auto* box = new MessageBox(10, 10, mbCentre, text);
-    box->run();
-    delete box;
+    runMessageBox(10, 10, mbCentre, text);
 }
 
 }  // namespace
@@ -135,9 +133,7 @@ std::int16_t TileSet::load(char* name) {
 
 std::int16_t TileSet::drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index) {
     if (fileName == nullptr) {
-        auto* box = new MessageBox(10, 10, 0, "\rTile set not loaded!\r");
-        box->run();
-        delete box;
+        runMessageBox(10, 10, 0, "\rTile set not loaded!\r");
         return -1;
     }
     if (index < count) {

@@ -26,19 +26,13 @@ constexpr std::size_t screenLine = 39;
 // The longest name or reason the file messages show, as showError's cut does.
 constexpr int messageField = 34;
 
-void showMessage(const char* text) {
-    auto* box = new MessageBox(10, 10, mbCentre, text);
-    box->run();
-    delete box;
-}
-
 // A message of the errOpenFile form: what went wrong, the file's name on the
 // second line (its first 34 characters) and the reason on the third.
 void showFileProblem(const char* what, const char* name, const char* reason) {
     char text[128];
     std::snprintf(text, sizeof text, "%s\r%.*s\r%.*s", what, messageField, name, messageField,
                   reason);
-    showMessage(text);
+    runMessageBox(10, 10, mbCentre, text);
 }
 
 char* askText(std::uint16_t x, std::uint16_t y, const char* prompt, std::uint16_t maxLen) {
@@ -55,10 +49,7 @@ char* askName(const char* prompt) { return askText(20, 20, prompt, nameBoxSize);
 std::int16_t WorldView::save(std::int16_t ask) {
     if (!modified) return 0;
     if (ask) {
-        auto* question = new MessageBox(30, 30, mbYesNo, "\rWorld modified. Save(y/n)?\r");
-        const std::int16_t yes = question->run();
-        delete question;
-        if (!yes) return -1;
+        if (!runMessageBox(30, 30, mbYesNo, "\rWorld modified. Save(y/n)?\r")) return -1;
     }
     char* name = askName("file .WLD to save");
     if (!name) return -1;
@@ -171,14 +162,14 @@ void WorldView::resize(std::uint16_t newCols, std::uint16_t newRows) {
     if (wantCols < 0 || wantRows < 0) {
         std::snprintf(text, sizeof text, "\rSizes cannot be negative:\r%lld x %lld\r", wantCols,
                       wantRows);
-        showMessage(text);
+        runMessageBox(10, 10, mbCentre, text);
         return;
     }
     if (wantCols > wld::maxCells || wantRows > wld::maxCells ||
         wantCols * wantRows > wld::maxCells) {
         std::snprintf(text, sizeof text, "\rToo many cells: %lld x %lld\rA world holds at most %u.\r",
                       wantCols, wantRows, unsigned(wld::maxCells));
-        showMessage(text);
+        runMessageBox(10, 10, mbCentre, text);
         return;
     }
 
@@ -222,7 +213,5 @@ void WorldView::info() {
                   "Edit position: row %4d col %4d\rStatus       : %-15s\r",
                   cols, rows, name, row, column,
                   modified ? "modified" : "not modified");
-    auto* box = new MessageBox(0, 0, mbCentre, text);
-    box->run();
-    delete box;
+    runMessageBox(0, 0, mbCentre, text);
 }
