@@ -8,10 +8,9 @@ namespace {
 alignas(64) std::uint8_t window[windowSize];
 }
 
-std::uint8_t* frameBuffer() {
-    machine::ensureStarted();
-    return window;
-}
+// The window is plain static storage, there before any start-up: reaching it
+// needs no started machine, and the drawing code asks for it at every call.
+std::uint8_t* frameBuffer() { return window; }
 
 void machine::clearWindow() { std::memset(window, 0, sizeof window); }
 

@@ -38,6 +38,13 @@ inline void copyRow(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n)
     }
 }
 
+// The rows of a tile w pixels wide, for a width known when compiling.
+template <std::uint32_t w>
+void copyRows(std::uint8_t* to, const std::uint8_t* rows, std::uint16_t h) {
+#pragma GCC unroll 4
+    for (; h > 0; --h, rows += w, to += platform::screenWidth) std::memcpy(to, rows, w);
+}
+
 // Copies a tile's rows to the frame-buffer window from the 16-bit offset of its
 // top left corner on, one block copy a row; a row that runs past the end of the
 // window goes on at its start, as every drawing does.
@@ -45,8 +52,16 @@ void copyToWindow(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t 
     std::uint8_t* window = platform::frameBuffer();
     if (offset + std::uint32_t(h - 1) * platform::screenWidth + w <= platform::windowSize) {
         // The usual case: the whole tile lies before the end of the window.
-        for (std::uint8_t* to = window + offset; h > 0; --h, rows += w, to += platform::screenWidth)
-            copyRow(to, rows, w);
+        // The common tile widths get rows of a size known here, one or two
+        // moves each; the others take the general row copy.
+        std::uint8_t* to = window + offset;
+        switch (w) {
+        case 8: copyRows<8>(to, rows, h); break;
+        case 16: copyRows<16>(to, rows, h); break;
+        case 32: copyRows<32>(to, rows, h); break;
+        default:
+            for (; h > 0; --h, rows += w, to += platform::screenWidth) copyRow(to, rows, w);
+        }
         return;
     }
     for (std::uint16_t r = 0; r < h; ++r, rows += w, offset = std::uint16_t(offset + platform::screenWidth)) {
