@@ -1,5 +1,6 @@
 #include "platform/sdl/screen.h"
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,15 @@ namespace {
     _exit(1);
 }
 
+// The X server went away: nothing can be shown or asked any more. Xlib's own
+// handler would call exit(), whose static destructors then talk to the dead
+// display and wait on it for ever; end at once instead, saying why.
+int displayLost(Display*) {
+    std::fputs("pavonel: the connection to the display was lost\n", stderr);
+    std::fflush(stdout);
+    _exit(1);
+}
+
 }  // namespace
 
 void prepareVideo(Renderer renderer) {
@@ -23,6 +33,8 @@ void prepareVideo(Renderer renderer) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, renderer == Renderer::software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(displayLost);
 }
 
 Screen::Screen(Renderer renderer) {
