@@ -33,8 +33,14 @@ void prepareVideo(Renderer renderer) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, renderer == Renderer::software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+    // Without a display SDL falls back on drawing into memory, where nobody
+    // would ever see the editor or answer it: that is no display either.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(displayLost);
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        fail("cannot open the display");
+    }
+    if (std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(displayLost);
 }
 
 Screen::Screen(Renderer renderer) {
