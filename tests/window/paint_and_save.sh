@@ -95,12 +95,8 @@ for _ in $(seq 50); do [ -s "$WORK/mine.wld" ] && break; sleep 0.1; done
 cmp "$WORK/expected.wld" "$WORK/mine.wld" || fail "mine.wld does not hold the world painted"
 
 # A wider window: the 4:3 picture stands in the middle, black bars either side.
-xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" 1200 720
-for _ in $(seq 50); do
-    geometry
-    [ "$W" = 1200 ] && break
-    sleep 0.1
-done
+xdotool windowmove "$WINDOW" 0 0
+resize_window 1200 720
 [ "$OX" = 120 ] && [ "$OY" = 0 ] || fail "the picture is not centred: offset $OX, $OY"
 rest_pointer
 wait_for 250 131 "$GREEN" "the Load TIL button after the resize"
@@ -108,12 +104,7 @@ wait_for 250 131 "$GREEN" "the Load TIL button after the resize"
 [ "$(window_pixel 1140 360)" = "$BLACK" ] || fail "the right bar is not black"
 expect 0 100 "$GREY" "the left edge of the view after the resize"
 # A taller one: bars above and below.
-xdotool windowsize "$WINDOW" 960 900
-for _ in $(seq 50); do
-    geometry
-    [ "$H" = 900 ] && break
-    sleep 0.1
-done
+resize_window 960 900
 [ "$OX" = 0 ] && [ "$OY" = 90 ] || fail "the picture is not centred: offset $OX, $OY"
 rest_pointer
 wait_for 250 131 "$GREEN" "the Load TIL button in the taller window"

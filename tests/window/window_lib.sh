@@ -131,16 +131,26 @@ expect() {
     [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, not $3"
 }
 
-# wait_for X Y "R G B" WHAT: screenshots until picture pixel (x, y) shows the
-# colour, for up to 10 s.
-wait_for() {
+# poll TEST...: screenshots until the command TEST succeeds on the latest one,
+# for up to 10 s; fails when pavonel ends meanwhile. Returns 1 on a timeout.
+poll() {
     for _ in $(seq 100); do
         shot
-        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
-        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting for $4"
+        "$@" && return 0
+        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting"
         sleep 0.1
     done
-    fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), not $3"
+    return 1
+}
+
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+pixel_is_not() { [ "$(pixel "$1" "$2")" != "$3" ]; }
+cell_is() { [ "$(cell_samples "$1" "$2")" = "$3" ]; }
+cell_is_not() { [ "$(cell_samples "$1" "$2")" != "$3" ]; }
+
+# wait_for X Y "R G B" WHAT: until picture pixel (x, y) shows the colour.
+wait_for() {
+    poll pixel_is "$1" "$2" "$3" || fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), not $3"
 }
 
 # wait_exit: pavonel ends within 10 s; sets STATUS.
@@ -162,17 +172,8 @@ BLUE="0 0 170"
 GREEN="0 170 0"
 GREY="170 170 170"
 
-# wait_change X Y "R G B" WHAT: screenshots until picture pixel (x, y) no longer
-# shows the colour, for up to 10 s.
-wait_change() {
-    for _ in $(seq 100); do
-        shot
-        [ "$(pixel "$1" "$2")" != "$3" ] && return 0
-        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting for $4"
-        sleep 0.1
-    done
-    fail "$4: pixel ($1, $2) stays $3"
-}
+# wait_change X Y "R G B" WHAT: until picture pixel (x, y) no longer shows the colour.
+wait_change() { poll pixel_is_not "$1" "$2" "$3" || fail "$4: pixel ($1, $2) stays $3"; }
 
 # cell_samples X Y: the colours of a 4 x 4 grid of points inside the 16 x 16
 # square whose top left corner is picture pixel (x, y), one line.
@@ -184,28 +185,21 @@ cell_samples() {
     echo "$out"
 }
 
-# wait_cell X Y SAMPLES WHAT: screenshots until the 16 x 16 square at picture
-# pixel (x, y) shows SAMPLES (as cell_samples gives them), for up to 10 s.
-wait_cell() {
-    for _ in $(seq 100); do
-        shot
-        [ "$(cell_samples "$1" "$2")" = "$3" ] && return 0
-        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting for $4"
-        sleep 0.1
-    done
-    fail "$4"
-}
+# wait_cell X Y SAMPLES WHAT: until the 16 x 16 square at picture pixel (x, y)
+# shows SAMPLES (as cell_samples gives them); wait_cell_change: until it no
+# longer does.
+wait_cell() { poll cell_is "$1" "$2" "$3" || fail "$4"; }
+wait_cell_change() { poll cell_is_not "$1" "$2" "$3" || fail "$4"; }
 
-# wait_cell_change X Y SAMPLES WHAT: the same, until the square no longer
-# shows SAMPLES.
-wait_cell_change() {
-    for _ in $(seq 100); do
-        shot
-        [ "$(cell_samples "$1" "$2")" != "$3" ] && return 0
-        kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting for $4"
+# resize_window W H: the window takes that size; geometry is read anew.
+resize_window() {
+    xdotool windowsize "$WINDOW" "$1" "$2"
+    for _ in $(seq 50); do
+        geometry
+        [ "$W" = "$1" ] && [ "$H" = "$2" ] && return 0
         sleep 0.1
     done
-    fail "$4"
+    fail "the window did not take the size $1 x $2"
 }
 
 # A resting place for the pointer outside the view and every control, so that
