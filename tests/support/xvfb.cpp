@@ -6,8 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace test_support {
 
@@ -33,10 +34,18 @@ Xvfb::Xvfb() {
         _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    ssize_t n = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    // The server writes the number and its newline in separate writes, and
+    // exits if the second finds the pipe closed: read up to the newline.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && number.size() < 16) {
+        ssize_t got = read(fds[0], &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || c == '\n') break;
+        number += c;
+    }
     close(fds[0]);
-    if (n <= 0) {
+    if (number.empty() || c != '\n') {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -44,7 +53,7 @@ Xvfb::Xvfb() {
         pid_ = -1;
         return;
     }
-    display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
 }
 
