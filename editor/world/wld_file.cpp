@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/replace_file.h"
 #include "tiles/tile_set.h"
-#include "world/replace_file.h"
 
 namespace wld {
 

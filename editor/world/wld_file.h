@@ -65,7 +65,7 @@ void encodeHeader(const char* tileSetName, std::uint16_t cols, std::uint16_t row
                   std::uint8_t (&out)[headerSize]);
 
 // Writes a whole world file in place of `path` without ever losing the old file
-// (see replace_file.h). 0 on success, otherwise the errno of the step that failed.
+// (see formats/replace_file.h). 0 on success, otherwise the errno of the step that failed.
 int writeFile(const char* path, const char* tileSetName, std::uint16_t cols,
               std::uint16_t rows, const std::uint8_t* cells);
 

@@ -1,4 +1,4 @@
-#include "world/replace_file.h"
+#include "formats/replace_file.h"
 
 #include <cerrno>
 #include <climits>
