@@ -14,7 +14,7 @@
 namespace {
 
 std::uint8_t* freshScreen() {
-    headless::boot();
+    platform::headless::boot();
     setVideoMode(platform::modeGraphics);
     return platform::frameBuffer();
 }

@@ -27,7 +27,7 @@ public:
 
 inline void startMainScreen() {
     static NoQuit noQuit;
-    headless::boot();
+    platform::headless::boot();
     setVideoMode(platform::modeGraphics);
     fontPointer = builtinFont;
     setPalette(builtinPalette);

@@ -61,9 +61,10 @@ public:
     // Boots the machine with `settings` (nomouse, farmem), lets `prepare` queue
     // what happens during the start-up (by default the key that dismisses the
     // banner) and runs the start-up.
-    explicit EditorSession(std::string_view settings = {},
-                           const std::function<void()>& prepare = [] { headless::queue("key 13\n"); }) {
-        headless::boot(settings);
+    explicit EditorSession(
+        std::string_view settings = {},
+        const std::function<void()>& prepare = [] { platform::headless::queue("key 13\n"); }) {
+        platform::headless::boot(settings);
         prepare();
         buildMainScreen(&slot.app);
         new (&slot.app) Application(mainControls);
@@ -76,13 +77,13 @@ public:
     Application& app() { return slot.app; }
     // The main loop over `script`, which ends by clicking Quit.
     void run(std::string_view script) {
-        headless::queue(script);
-        headless::queue(click(quitButton));
+        platform::headless::queue(script);
+        platform::headless::queue(click(quitButton));
         slot.app.run();
     }
     // Shutdown with a modified world: its save question answered "N".
     void shutdownDiscarding() {
-        headless::queue("type n\n");
+        platform::headless::queue("type n\n");
         shutdown();
     }
     // The application's shutdown, as at program exit.
@@ -161,10 +162,10 @@ inline ::testing::AssertionResult showsTile(unsigned x, unsigned y, unsigned k, 
     const TileSet& set = tiles();
     for (unsigned r = skip; r + skip < set.tileH; ++r)
         for (unsigned c = skip; c + skip < set.tileW; ++c)
-            if (headless::pixel(x + c, y + r) != tilePixel(k, r, c))
+            if (platform::headless::pixel(x + c, y + r) != tilePixel(k, r, c))
                 return ::testing::AssertionFailure()
                        << "tile " << k << " at (" << x << ", " << y << "): pixel (" << c << ", "
-                       << r << ") is " << int(headless::pixel(x + c, y + r));
+                       << r << ") is " << int(platform::headless::pixel(x + c, y + r));
     return ::testing::AssertionSuccess();
 }
 
@@ -173,9 +174,9 @@ inline ::testing::AssertionResult filled(unsigned x, unsigned y, unsigned w, uns
                                          std::uint8_t colour) {
     for (unsigned r = y; r < y + h; ++r)
         for (unsigned c = x; c < x + w; ++c)
-            if (headless::pixel(c, r) != colour)
+            if (platform::headless::pixel(c, r) != colour)
                 return ::testing::AssertionFailure() << "pixel (" << c << ", " << r << ") is "
-                                                     << int(headless::pixel(c, r))
+                                                     << int(platform::headless::pixel(c, r))
                                                      << " instead of " << int(colour);
     return ::testing::AssertionSuccess();
 }
@@ -189,7 +190,7 @@ inline ::testing::AssertionResult showsText(unsigned x, unsigned y, std::string_
             for (unsigned c = 0; c < 8; ++c) {
                 const bool set = builtinFont[8 * std::uint8_t(text[i]) + r] & (0x80 >> c);
                 const unsigned px = x + 8 * unsigned(i) + c;
-                if (headless::pixel(px, y + r) != (set ? ink : paper))
+                if (platform::headless::pixel(px, y + r) != (set ? ink : paper))
                     return ::testing::AssertionFailure()
                            << "\"" << text << "\": character " << i << " wrong at (" << px
                            << ", " << y + r << ")";

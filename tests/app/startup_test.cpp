@@ -34,15 +34,15 @@ struct Rect {
 TEST(StartUp, WithoutMouseShowsTheErrorThenTextModeAndTheFarewell) {
     bool boxSeen = false;
     EditorSession session("nomouse\n", [&] {
-        headless::queueCall([&] {
+        platform::headless::queueCall([&] {
             // The centred error box on the graphics screen, over nothing else.
-            EXPECT_EQ(headless::mode(), platform::modeGraphics);
+            EXPECT_EQ(platform::headless::mode(), platform::modeGraphics);
             EXPECT_TRUE(showsText(48, 91, "Mouse not found ... aborting", 14, 1));
             EXPECT_TRUE(showsText(48, 109, "   Hit a key to continue", 14, 1));
             EXPECT_TRUE(filled(0, 0, 320, 71, 0));
             boxSeen = true;
         });
-        headless::queue("key 13\n");
+        platform::headless::queue("key 13\n");
     });
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(session.app().controls, nullptr);
@@ -54,22 +54,23 @@ TEST(StartUp, WithoutMouseShowsTheErrorThenTextModeAndTheFarewell) {
     testing::internal::CaptureStdout();
     session.shutdown();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), farewell);
-    EXPECT_EQ(headless::mode(), platform::modeText);
+    EXPECT_EQ(platform::headless::mode(), platform::modeText);
 }
 
 TEST(StartUp, OnlyAKeyDismissesTheBanner) {
     bool bannerStayed = false;
     EditorSession session({}, [&] {
-        headless::queue("click 160 100\nclick 20 20 right\ndown middle\nmove 300 10\nup middle\n");
-        headless::queueCall([&] {
+        platform::headless::queue(
+            "click 160 100\nclick 20 20 right\ndown middle\nmove 300 10\nup middle\n");
+        platform::headless::queueCall([&] {
             EXPECT_TRUE(showsText(44, 86, "        Pavonel v1.0", 14, 1));
             EXPECT_TRUE(showsText(44, 113, "    Press any key to continue", 14, 1));
             bannerStayed = true;
         });
-        headless::queue("key 32\n");
+        platform::headless::queue("key 32\n");
     });
     EXPECT_TRUE(bannerStayed);
-    EXPECT_EQ(headless::pending(), 0u);  // the one key was taken by the banner
+    EXPECT_EQ(platform::headless::pending(), 0u);  // the one key was taken by the banner
     ASSERT_NE(session.app().controls, nullptr);
     EXPECT_EQ(session.app().quit, 0);
     EXPECT_TRUE(filled(44, 86, 100, 8, 7));  // the world view where the banner stood
@@ -77,7 +78,7 @@ TEST(StartUp, OnlyAKeyDismissesTheBanner) {
 
 TEST(StartUp, AButtonHeldThroughTheMouseResetIsWaitedFor) {
     EditorSession session({}, [] {
-        headless::queue("down left\nup left\nkey 13\n");
+        platform::headless::queue("down left\nup left\nkey 13\n");
         platform::idle();  // the button goes down before the editor starts
     });
     EXPECT_NE(session.app().controls, nullptr);
@@ -97,7 +98,7 @@ TEST(MainScreen, FirstPictureShowsTheFourteenControlsWithBlackBetween) {
             bool inside = false;
             for (const Rect& r : rects) inside = inside || r.holds(x, y);
             if (!inside) {
-                ASSERT_EQ(headless::pixel(x, y), 0) << "at " << x << ", " << y;
+                ASSERT_EQ(platform::headless::pixel(x, y), 0) << "at " << x << ", " << y;
             }
         }
 
@@ -156,16 +157,16 @@ TEST(MainScreen, ButtonsSendTheirCodesToTheirTargets) {
 TEST(MainScreen, PressesInTheGapOrOnEmptyColumnPlacesDoNothing) {
     EditorSession session;
     std::vector<std::uint8_t> before, after;
-    headless::queue(move(emptyColumn));
-    headless::queueCall([&] { before = visibleScreen(); });
+    platform::headless::queue(move(emptyColumn));
+    platform::headless::queueCall([&] { before = visibleScreen(); });
     const Point places[] = {{240, 10}, {241, 100}, {241, 199}, {300, 10}, {254, 45},
                             {270, 88}, {318, 110}, {260, 30},  {260, 134}, {100, 195}};
     std::string script;
     for (const Point p : places)
         script += move(p) + "down left\n" + repeat(move(p), 3) + "down right\nup right\nup left\n";
     script += move(emptyColumn);
-    headless::queue(script);
-    headless::queueCall([&] { after = visibleScreen(); });
+    platform::headless::queue(script);
+    platform::headless::queueCall([&] { after = visibleScreen(); });
     session.run("");
 
     ASSERT_FALSE(before.empty());
@@ -177,14 +178,14 @@ TEST(MainScreen, PressesInTheGapOrOnEmptyColumnPlacesDoNothing) {
 TEST(Shutdown, AClosedWindowQuitsLikeQuitAndTheSaveQuestionComesFirst) {
     EditorSession session;
     loadTiles(16, 16, 4);
-    headless::queue(click({20, 20}) + "close\n");
+    platform::headless::queue(click({20, 20}) + "close\n");
     session.app().run();  // ends on the close request alone
     EXPECT_NE(session.app().quit, 0);
     EXPECT_EQ(world().modified, 1);
 
     bool asked = false;
-    headless::queueCall([&] {
-        EXPECT_EQ(headless::mode(), platform::modeGraphics);
+    platform::headless::queueCall([&] {
+        EXPECT_EQ(platform::headless::mode(), platform::modeGraphics);
         EXPECT_TRUE(showsText(33, 50, "World modified. Save(y/n)?", 14, 1));
         asked = true;
     });
@@ -192,7 +193,7 @@ TEST(Shutdown, AClosedWindowQuitsLikeQuitAndTheSaveQuestionComesFirst) {
     session.shutdownDiscarding();
     EXPECT_TRUE(asked);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), farewell);
-    EXPECT_EQ(headless::mode(), platform::modeText);
+    EXPECT_EQ(platform::headless::mode(), platform::modeText);
     EXPECT_EQ(mainWorldView, nullptr);
     EXPECT_EQ(mainTileSet, nullptr);
 }

@@ -77,7 +77,7 @@ TEST_F(Buttons, TextButtonLooksAndLeavesTwoCornersUnpainted) {
     EXPECT_TRUE(
         samePicture(test_screen::window(), textButtonLook(before, 240, 100, "Load TIL", true)));
     EXPECT_EQ(cursorVisible, 1);
-    EXPECT_EQ(headless::farHeapInUse(), 0u);
+    EXPECT_EQ(platform::headless::farHeapInUse(), 0u);
 }
 
 TEST_F(Buttons, ClickSendsTheCommandAfterTheReleaseEvenOffTheButton) {
@@ -93,13 +93,13 @@ TEST_F(Buttons, ClickSendsTheCommandAfterTheReleaseEvenOffTheButton) {
 
     test_screen::deliver("move 250 105\ndown left");
     std::vector<Picture> whileHeld;
-    headless::queueCall([&] { whileHeld.push_back(test_screen::window()); });
-    headless::queue("move 10 10");
-    headless::queueCall([&] {
+    platform::headless::queueCall([&] { whileHeld.push_back(test_screen::window()); });
+    platform::headless::queue("move 10 10");
+    platform::headless::queueCall([&] {
         whileHeld.push_back(test_screen::window());
         EXPECT_TRUE(target.codes.empty());
     });
-    headless::queue("up left");
+    platform::headless::queue("up left");
     list.poll();
 
     ASSERT_EQ(whileHeld.size(), 2u);
@@ -109,7 +109,7 @@ TEST_F(Buttons, ClickSendsTheCommandAfterTheReleaseEvenOffTheButton) {
     EXPECT_TRUE(
         samePicture(target.screens[0], normal));  // the normal look is back before the command
     EXPECT_TRUE(samePicture(test_screen::window(), normal));  // corners black both times
-    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_EQ(platform::headless::pending(), 0u);
 }
 
 struct FarLimit {
@@ -129,8 +129,8 @@ TEST_P(TextButtonMemory, PressedLookNeedsItsFarBlockButTheClickGoesOn) {
     button.draw();
     test_screen::deliver("move 110 55\ndown left");
     Picture whileHeld;
-    headless::queueCall([&] { whileHeld = test_screen::window(); });
-    headless::queue("up left");
+    platform::headless::queueCall([&] { whileHeld = test_screen::window(); });
+    platform::headless::queue("up left");
     ASSERT_EQ(button.hitTest(), 1);
     EXPECT_TRUE(samePicture(whileHeld,
                             textButtonLook(before, 100, 50, "Redim   ", GetParam().pressedLook)));
@@ -183,8 +183,8 @@ TEST_F(Buttons, ArrowClickShowsThePressedLookUntilTheRelease) {
     button.draw();
     test_screen::deliver("move 285 155\ndown right");
     Picture whileHeld;
-    headless::queueCall([&] { whileHeld = test_screen::window(); });
-    headless::queue("up right");
+    platform::headless::queueCall([&] { whileHeld = test_screen::window(); });
+    platform::headless::queue("up right");
     ASSERT_EQ(button.hitTest(), 1);
     EXPECT_TRUE(samePicture(whileHeld, arrowButtonLook(before, 280, 150, 27, true)));
     EXPECT_EQ(target.codes, (std::vector<std::int16_t>{2}));

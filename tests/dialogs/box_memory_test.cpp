@@ -39,9 +39,9 @@ TEST(BoxMemory, WithoutASaveUnderOnlyTheLinesAreDrawnAndABlackRectangleRemains) 
     const char* text = "Hello there\r\rBye";
     auto* box = new MessageBox(20, 30, 0, text);
     Picture whileUp;
-    headless::queue("move 40 45");  // over the box while it is up
-    headless::queueCall([&] { whileUp = test_screen::window(); });
-    headless::queue("key 13");
+    platform::headless::queue("move 40 45");  // over the box while it is up
+    platform::headless::queueCall([&] { whileUp = test_screen::window(); });
+    platform::headless::queue("key 13");
     EXPECT_EQ(box->run(), 0);
     EXPECT_EQ(box->saved, nullptr);
     EXPECT_TRUE(samePicture(whileUp, withLines(before, 23, 41, text)));  // no frame, no arrow

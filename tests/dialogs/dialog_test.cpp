@@ -40,7 +40,7 @@ TEST_F(Boxes, MessageBoxPaintsItsFrameAndLinesAndPutsTheScreenBack) {
     delete box;
     EXPECT_TRUE(samePicture(test_screen::window(), before));
     EXPECT_EQ(cursorVisible, 1);
-    EXPECT_EQ(headless::farHeapInUse(), 0u);
+    EXPECT_EQ(platform::headless::farHeapInUse(), 0u);
 }
 
 struct Geometry {

@@ -32,16 +32,16 @@ TEST_P(Errors, ShowsTheFormattedTextInACentredBoxUntilAKey) {
     test_screen::start();
     const auto before = test_screen::window();
     bool checked = false;
-    headless::queueCall([&] {
+    platform::headless::queueCall([&] {
         EXPECT_TRUE(samePicture(test_screen::window(),
                                 withBox(before, m.x, m.y, m.w, m.h, "Message", m.shown)));
         checked = true;
     });
-    headless::queue("key 32");
+    platform::headless::queue("key 32");
     showError(m.code, m.argument ? m.argument->c_str() : nullptr);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(samePicture(test_screen::window(), before));
-    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_EQ(platform::headless::pending(), 0u);
 }
 
 const std::string name33 = "abcdefghijklmnopqrstuvwxyz0123456";

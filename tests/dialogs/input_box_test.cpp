@@ -71,14 +71,14 @@ protected:
         delete box;
         EXPECT_TRUE(samePicture(test_screen::window(), before));
         EXPECT_EQ(cursorVisible, 1);
-        EXPECT_EQ(headless::pending(), 0u);
+        EXPECT_EQ(platform::headless::pending(), 0u);
         if (!text) return "<none>";
         EXPECT_LT(std::strlen(text), maxLen);  // ended inside its maxLen bytes
         std::string result = text;
         platform::nearFree(text);
         return result;
     }
-    void then(std::function<void()> check) { headless::queueCall(std::move(check)); }
+    void then(std::function<void()> check) { platform::headless::queueCall(std::move(check)); }
     // The field shows `text` from cell 0, then the caret, then blank cells up to
     // cell visibleLen.
     static ::testing::AssertionResult fieldShows(const std::string& text, unsigned visibleLen,
@@ -92,56 +92,56 @@ protected:
 
 TEST_F(Typing, FieldScrollsOnceTheTextPassesVisibleLen) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTU";
-    headless::queue("type " + alphabet.substr(0, 20));
+    platform::headless::queue("type " + alphabet.substr(0, 20));
     then([] { EXPECT_TRUE(fieldShows("ABCDEFGHIJKLMNOPQRST", 20)); });
-    headless::queue("type U");
+    platform::headless::queue("type U");
     then([] { EXPECT_TRUE(fieldShows("BCDEFGHIJKLMNOPQRSTU", 20)); });
-    headless::queue("backspace");
+    platform::headless::queue("backspace");
     then([] { EXPECT_TRUE(fieldShows("ABCDEFGHIJKLMNOPQRST", 20)); });
-    headless::queue("backspace");
+    platform::headless::queue("backspace");
     then([] { EXPECT_TRUE(fieldShows("ABCDEFGHIJKLMNOPQRS", 20)); });
-    headless::queue("enter");
+    platform::headless::queue("enter");
     EXPECT_EQ(run(48), "ABCDEFGHIJKLMNOPQRS");
 }
 
 TEST_F(Typing, AFortyEightByteBoxTakesFortySevenCharacters) {
     const std::string full = std::string(27, 'x') + "abcdefghijklmnopqrst";
-    headless::queue("type " + full + "Z");
+    platform::headless::queue("type " + full + "Z");
     then([] { EXPECT_TRUE(fieldShows("abcdefghijklmnopqrst", 20)); });
-    headless::queue("enter");
+    platform::headless::queue("enter");
     EXPECT_EQ(run(48), full);
 }
 
 TEST_F(Typing, TheFifteenByteBoxTakesFourteenAndNeverScrolls) {
-    headless::queue("type 0123456789abcdef");
+    platform::headless::queue("type 0123456789abcdef");
     // The two-line prompt puts the field's cells at y = 20 + 31.
     then([] { EXPECT_TRUE(fieldShows("0123456789abcd", 15, 51)); });
-    headless::queue("enter");
+    platform::headless::queue("enter");
     EXPECT_EQ(run(15, "Enter new sizes\r ( <width> x <height> )"), "0123456789abcd");
 }
 
 TEST_F(Typing, EnterOnAnEmptyFieldAndEscGiveNone) {
-    headless::queue("backspace");  // on an empty field: nothing
+    platform::headless::queue("backspace");  // on an empty field: nothing
     then([] { EXPECT_TRUE(fieldShows("", 20)); });
-    headless::queue("enter");
+    platform::headless::queue("enter");
     EXPECT_EQ(run(48), "<none>");
-    headless::queue("type abc\nesc");
+    platform::headless::queue("type abc\nesc");
     EXPECT_EQ(run(48), "<none>");
-    headless::queue("type a\nbackspace\nenter");
+    platform::headless::queue("type a\nbackspace\nenter");
     EXPECT_EQ(run(48), "<none>");
 }
 
 TEST_F(Typing, OnlyCodesFrom32To127AreTaken) {
-    headless::queue("type a");
+    platform::headless::queue("type a");
     std::vector<std::uint8_t> typed;
     then([&] { typed = test_screen::window(); });
     for (int code : {1, 7, 9, 10, 12, 26, 31, 128, 160, 200, 255})
-        headless::queue("key " + std::to_string(code));
+        platform::headless::queue("key " + std::to_string(code));
     then([&] { EXPECT_TRUE(samePicture(test_screen::window(), typed)); });
-    headless::queue("key 127\nkey 32");
+    platform::headless::queue("key 127\nkey 32");
     // An extended key's 0 is passed over and its scan code taken as a code.
     then([] { platform::machine::pushExtendedKey(0x48); });
-    headless::queue("enter");
+    platform::headless::queue("enter");
     EXPECT_EQ(run(48), "a\x7f H");
 }
 
@@ -151,7 +151,7 @@ TEST_F(Typing, APromptLargerThanTheScreenKeepsTheFieldOnIt) {
     std::string prompt = std::string(45, 'P');
     for (int i = 0; i < 24; ++i) prompt += "\rline";
     auto* box = new InputBox(20, 20, prompt.c_str(), 48);
-    headless::queue("type hello");
+    platform::headless::queue("type hello");
     unsigned fieldY = 0;
     then([&] {
         EXPECT_EQ(box->x, 0);
@@ -162,7 +162,7 @@ TEST_F(Typing, APromptLargerThanTheScreenKeepsTheFieldOnIt) {
         const auto now = test_screen::window();
         EXPECT_TRUE(std::equal(now.begin() + 64000, now.end(), before.begin() + 64000));
     });
-    headless::queue("enter");
+    platform::headless::queue("enter");
     char* text = box->run();
     delete box;
     ASSERT_NE(text, nullptr);

@@ -35,18 +35,18 @@ protected:
 TEST_F(Answers, TheButtonThatOpenedTheBoxDoesNotCloseIt) {
     test_screen::deliver("move 50 50\ndown left");
     std::vector<bool> upAt;
-    headless::queue("move 60 60\nup left\nmove 61 61");
-    headless::queueCall([&] { upAt.push_back(boxIsUp()); });
-    headless::queue("down right");  // the next press answers
-    headless::queueCall([&] { upAt.push_back(mouseButtons != 0); });
-    headless::queue("up right");  // and the box goes only once it is released
+    platform::headless::queue("move 60 60\nup left\nmove 61 61");
+    platform::headless::queueCall([&] { upAt.push_back(boxIsUp()); });
+    platform::headless::queue("down right");  // the next press answers
+    platform::headless::queueCall([&] { upAt.push_back(mouseButtons != 0); });
+    platform::headless::queue("up right");  // and the box goes only once it is released
     EXPECT_EQ(runBox(0), 0);
     EXPECT_EQ(upAt, (std::vector<bool>{true, true}));
-    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_EQ(platform::headless::pending(), 0u);
 }
 
 TEST_F(Answers, AKeyAcknowledgesAndOnlyOneCodeIsTaken) {
-    headless::queueCall([] {  // both typed before the box looks
+    platform::headless::queueCall([] {  // both typed before the box looks
         platform::machine::pushKey(97);
         platform::machine::pushKey(98);
     });
@@ -56,7 +56,7 @@ TEST_F(Answers, AKeyAcknowledgesAndOnlyOneCodeIsTaken) {
 }
 
 TEST_F(Answers, AnExtendedKeyLeavesItsScanCodeWaiting) {
-    headless::queueCall([] { platform::machine::pushExtendedKey(0x48); });
+    platform::headless::queueCall([] { platform::machine::pushExtendedKey(0x48); });
     EXPECT_EQ(runBox(0), 0);
     ASSERT_TRUE(keyWaiting());
     EXPECT_EQ(readKey(), 0x48);
@@ -73,9 +73,10 @@ class YesNo : public Answers, public ::testing::WithParamInterface<Question> {};
 
 TEST_P(YesNo, OnlyYAndNAnswer) {
     // Presses, other letters, Enter, Esc and extended keys are all passed over.
-    headless::queue("click 30 40\nclick 30 40 right\nkey 97\nenter\nesc\nkey 0\nkey 200\n");
-    headless::queueCall([] { platform::machine::pushExtendedKey(0x31); });
-    headless::queue(GetParam().events + "\nkey 33");
+    platform::headless::queue(
+        "click 30 40\nclick 30 40 right\nkey 97\nenter\nesc\nkey 0\nkey 200\n");
+    platform::headless::queueCall([] { platform::machine::pushExtendedKey(0x31); });
+    platform::headless::queue(GetParam().events + "\nkey 33");
     EXPECT_EQ(runBox(mbYesNo), GetParam().answer);
     EXPECT_EQ(readKey(), 33);  // nothing after the answer was read
 }

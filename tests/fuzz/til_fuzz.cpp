@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A message box (a refused file, a memory shortage) is acknowledged by the
     // queued keys.
     const bool limited = size >= 2 && (data[0] & 1);
-    headless::boot(limited ? "farmem " + std::to_string(64 * (data[1] + 1)) + "\nkey 13\nkey 13\n"
-                           : std::string("key 13\nkey 13\n"));
+    platform::headless::boot(limited ? "farmem " + std::to_string(64 * (data[1] + 1)) +
+                                           "\nkey 13\nkey 13\n"
+                                     : std::string("key 13\nkey 13\n"));
     platform::setMode(platform::modeGraphics);
     fontPointer = builtinFont;
 
@@ -59,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    bytes) == 0);
     }
     delete tiles;
-    FUZZ_CHECK(headless::farHeapInUse() == 0);
+    FUZZ_CHECK(platform::headless::farHeapInUse() == 0);
     return 0;
 }

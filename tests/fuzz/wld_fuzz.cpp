@@ -38,7 +38,7 @@ void removeFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless::boot();  // the far heap, before the first input is read into it
+    platform::headless::boot();  // the far heap, before the first input is read into it
     if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
     std::atexit(removeFolder);
     std::vector<std::uint8_t> tileSet(til::headerTemplate.begin(), til::headerTemplate.end());
@@ -80,7 +80,7 @@ void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::He
                         const std::uint8_t* data) {
     // The name for the box, then Enter; keys for the message boxes a refused
     // file brings up.
-    headless::boot("type " + path + "\nenter\nkey 13\nkey 13\nkey 13\n");
+    platform::headless::boot("type " + path + "\nenter\nkey 13\nkey 13\nkey 13\n");
     setVideoMode(platform::modeGraphics);
     fontPointer = builtinFont;
     setPalette(builtinPalette);
@@ -108,7 +108,7 @@ void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::He
     }
     delete view;
     delete tiles;
-    FUZZ_CHECK(headless::farHeapInUse() == 0);
+    FUZZ_CHECK(platform::headless::farHeapInUse() == 0);
 }
 
 }  // namespace

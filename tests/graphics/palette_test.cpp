@@ -69,7 +69,7 @@ TEST_F(Palette, AScreenshotShowsEveryEntryWidenedToEightBits) {
         fillRect(static_cast<std::uint16_t>(i % 64 * 5), static_cast<std::uint16_t>(i / 64 * 10), 5, 10);
     }
     const std::string path = ::testing::TempDir() + "palette_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(headless::writePng(path));
+    ASSERT_TRUE(platform::headless::writePng(path));
     const auto shot = test_support::readPng(path);
     std::remove(path.c_str());
     ASSERT_TRUE(shot);

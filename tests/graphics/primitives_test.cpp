@@ -12,11 +12,11 @@ const std::uint8_t drawColourAtStart = drawColour;
 TEST(DrawColour, IsWhiteAtStart) { EXPECT_EQ(drawColourAtStart, 255); }
 
 TEST(SetVideoMode, PassesTheLowByteAsTheMode) {
-    headless::boot();
+    platform::headless::boot();
     setVideoMode(0x4213);
-    EXPECT_EQ(headless::mode(), 0x13);
+    EXPECT_EQ(platform::headless::mode(), 0x13);
     setVideoMode(0x1003);
-    EXPECT_EQ(headless::mode(), 0x03);
+    EXPECT_EQ(platform::headless::mode(), 0x03);
 }
 
 using Primitives = ScreenTest;

@@ -14,7 +14,7 @@
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::boot();
+        platform::headless::boot();
         setVideoMode(platform::modeGraphics);
         window = platform::frameBuffer();
         for (std::size_t i = 0; i < platform::windowSize; ++i)

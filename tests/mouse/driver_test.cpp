@@ -139,7 +139,7 @@ TEST_F(MouseDriver, ResetErasesTheCursorAndDetachesTheEventRoutine) {
 }
 
 TEST(MouseDriverAbsent, ResetReportsNoDriverAndLeavesTheGlobals) {
-    headless::boot("nomouse");
+    platform::headless::boot("nomouse");
     showCursor(1);  // with the do-nothing hook
     EXPECT_EQ(mouseReset(), 0);
     EXPECT_EQ(cursorVisible, 1);

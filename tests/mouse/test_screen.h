@@ -31,7 +31,7 @@ inline void noCursor() {}
 // hook that draws nothing (also when tests share a process), and its event
 // routine installed.
 inline void start(std::string_view script = {}) {
-    headless::boot(script);
+    platform::headless::boot(script);
     setVideoMode(0x13);
     fontPointer = builtinFont;
     mouseReset();
@@ -83,8 +83,8 @@ inline std::uint8_t& at(unsigned x, unsigned y) { return platform::frameBuffer()
 
 // Queues script lines and turns through idle until all are delivered.
 inline void deliver(std::string_view lines) {
-    headless::queue(lines);
-    while (headless::pending() > 0) platform::idle();
+    platform::headless::queue(lines);
+    while (platform::headless::pending() > 0) platform::idle();
 }
 
 }  // namespace test_screen

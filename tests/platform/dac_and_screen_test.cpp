@@ -23,7 +23,7 @@ std::string tempPath(const char* name) {
 }
 
 TEST(Dac, IndexAdvancesAfterEveryThirdComponentAndWraps) {
-    headless::boot();
+    platform::headless::boot();
     platform::outPort(platform::dacWriteIndex, 255);
     for (std::uint8_t c : {1, 2, 3, 4, 5, 0xFF}) platform::outPort(platform::dacData, c);
     const std::uint8_t* dac = platform::dacTable();
@@ -38,20 +38,20 @@ TEST(Dac, IndexAdvancesAfterEveryThirdComponentAndWraps) {
 }
 
 TEST(Video, GraphicsModeClearsTheWholeWindow) {
-    headless::boot();
-    EXPECT_EQ(headless::mode(), platform::modeText);
+    platform::headless::boot();
+    EXPECT_EQ(platform::headless::mode(), platform::modeText);
     std::uint8_t* window = platform::frameBuffer();
     window[0] = 1;
     window[platform::windowSize - 1] = 2;
     platform::setMode(platform::modeGraphics);
-    EXPECT_EQ(headless::mode(), platform::modeGraphics);
+    EXPECT_EQ(platform::headless::mode(), platform::modeGraphics);
     EXPECT_EQ(window[0], 0);
     EXPECT_EQ(window[platform::windowSize - 1], 0);
 }
 
 TEST(Screen, ShotShowsThePaletteWidenedAndDumpTheVisibleBytes) {
     std::string png = tempPath("platform_shot.png"), dump = tempPath("platform_dump.bin");
-    headless::boot("shot " + png + "\ndump " + dump);
+    platform::headless::boot("shot " + png + "\ndump " + dump);
     platform::setMode(platform::modeGraphics);
     setDacEntry(4, 42, 0, 0);
     setDacEntry(9, 21, 21, 63);
@@ -69,7 +69,7 @@ TEST(Screen, ShotShowsThePaletteWidenedAndDumpTheVisibleBytes) {
     EXPECT_EQ(image->at(0, 0), (test_support::Image::Colour{170, 0, 0}));
     EXPECT_EQ(image->at(319, 199), (test_support::Image::Colour{85, 85, 255}));
     EXPECT_EQ(image->at(1, 0), (test_support::Image::Colour{0, 0, 0}));
-    EXPECT_EQ(headless::colourAt(0, 0), (headless::Rgb{170, 0, 0}));
+    EXPECT_EQ(platform::headless::colourAt(0, 0), (platform::headless::Rgb{170, 0, 0}));
 
     std::ifstream in(dump, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -78,8 +78,8 @@ TEST(Screen, ShotShowsThePaletteWidenedAndDumpTheVisibleBytes) {
 }
 
 TEST(Screen, UnwritableShotEndsTheProgramWithAMessage) {
-    headless::boot("shot /nonexistent-dir/x.png");
-    EXPECT_EXIT(platform::idle(), ::testing::ExitedWithCode(headless::scriptErrorStatus),
+    platform::headless::boot("shot /nonexistent-dir/x.png");
+    EXPECT_EXIT(platform::idle(), ::testing::ExitedWithCode(platform::headless::scriptErrorStatus),
                 "cannot write the screenshot /nonexistent-dir/x.png");
 }
 

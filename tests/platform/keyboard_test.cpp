@@ -16,7 +16,7 @@ std::string readAll() {
 }
 
 TEST(Console, ScriptKeysArriveOnePerTurn) {
-    headless::boot("type a #b\nenter\nesc\nbackspace\nkey 0\nkey 255");
+    platform::headless::boot("type a #b\nenter\nesc\nbackspace\nkey 0\nkey 255");
     platform::idle();
     EXPECT_EQ(readAll(), "a");
     for (int i = 0; i < 8; ++i) platform::idle();
@@ -24,13 +24,13 @@ TEST(Console, ScriptKeysArriveOnePerTurn) {
 }
 
 TEST(Console, ReadKeyIdlesUntilACodeComes) {
-    headless::boot("move 1 1\nmove 2 2\nkey 66\nkey 67");
+    platform::headless::boot("move 1 1\nmove 2 2\nkey 66\nkey 67");
     EXPECT_EQ(platform::consoleReadKey(), 66);
-    EXPECT_EQ(headless::pending(), 1u);
+    EXPECT_EQ(platform::headless::pending(), 1u);
 }
 
 TEST(Console, ExtendedKeyIsZeroThenScanCode) {
-    headless::boot();
+    platform::headless::boot();
     platform::machine::pushExtendedKey(0x48);
     platform::machine::pushKey('x');
     EXPECT_EQ(platform::consoleReadKey(), 0);
@@ -41,7 +41,7 @@ TEST(Console, ExtendedKeyIsZeroThenScanCode) {
 }
 
 TEST(Console, FullBufferLosesFurtherKeystrokes) {
-    headless::boot();
+    platform::headless::boot();
     for (char c = 'a'; c < 'a' + 14; ++c) platform::machine::pushKey(static_cast<std::uint8_t>(c));
     platform::machine::pushExtendedKey(0x3B);  // the 15th keystroke, two codes
     platform::machine::pushKey('z');           // lost

@@ -31,7 +31,7 @@ void expectTurns(const std::vector<DriverState>& states) {
 }
 
 TEST(MouseDriver, ResetCentresThePointerAndRemovesTheRoutine) {
-    headless::boot("move 10 20\nmove 11 20");
+    platform::headless::boot("move 10 20\nmove 11 20");
     EXPECT_EQ(resetDriver(), 0xFFFF);
     platform::mouseSetEventRoutine(0x7F, recordCall);
     routineCalls.clear();
@@ -44,7 +44,8 @@ TEST(MouseDriver, ResetCentresThePointerAndRemovesTheRoutine) {
 }
 
 TEST(MouseDriver, EachCommandIsOneTurnAndClickTakesThree) {
-    headless::boot("move 10 20\nclick 319 199 right\ndown middle\ndown left\nup middle\nup left");
+    platform::headless::boot(
+        "move 10 20\nclick 319 199 right\ndown middle\ndown left\nup middle\nup left");
     resetDriver();
     expectTurns({{0, 20, 20},
                  {0, 638, 199}, {2, 638, 199}, {0, 638, 199},
@@ -53,7 +54,8 @@ TEST(MouseDriver, EachCommandIsOneTurnAndClickTakesThree) {
 
 TEST(MouseDriver, RoutineRunsOnlyForEventsItsMaskSelects) {
     // Mask 0x12: left down (bit 1) and right up (bit 4).
-    headless::boot("move 1 1\ndown left\nup left\ndown right\nup right\nmove 1 1\ndown left");
+    platform::headless::boot(
+        "move 1 1\ndown left\nup left\ndown right\nup right\nmove 1 1\ndown left");
     resetDriver();
     platform::mouseSetEventRoutine(0x12, recordCall);
     routineCalls.clear();
@@ -64,7 +66,7 @@ TEST(MouseDriver, RoutineRunsOnlyForEventsItsMaskSelects) {
 }
 
 TEST(MouseDriver, RoutineRunsWithInterruptsDisabled) {
-    headless::boot("move 5 5");
+    platform::headless::boot("move 5 5");
     resetDriver();
     static bool enabledInside = true;
     platform::mouseSetEventRoutine(1, [] { enabledInside = platform::interruptsEnabled(); });
@@ -74,12 +76,12 @@ TEST(MouseDriver, RoutineRunsWithInterruptsDisabled) {
 }
 
 TEST(MouseDriver, NoMouseMeansResetReadsZero) {
-    headless::boot("nomouse\nmove 3 3");
+    platform::headless::boot("nomouse\nmove 3 3");
     EXPECT_EQ(resetDriver(), 0);
 }
 
 TEST(MouseDriver, SetPositionIsClampedToTheDriverRange) {
-    headless::boot();
+    platform::headless::boot();
     resetDriver();
     platform::MouseRegs r;
     r.ax = 4;

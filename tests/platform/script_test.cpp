@@ -31,7 +31,7 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
                    Case{"close\nnomouse", "line 2: nomouse must come before any other command"},
                    Case{"farmem lots", "line 1: expected a byte count"}}) {
         try {
-            headless::boot(c.script);
+            platform::headless::boot(c.script);
             ADD_FAILURE() << c.script << ": accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
@@ -41,22 +41,22 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
 }
 
 TEST(Script, RefusedTextQueuesNothing) {
-    headless::boot("move 1 1");
-    EXPECT_THROW(headless::queue("move 2 2\nbogus"), std::invalid_argument);
-    EXPECT_EQ(headless::pending(), 1u);
-    EXPECT_THROW(headless::queue("farmem 10"), std::invalid_argument);  // after a command
+    platform::headless::boot("move 1 1");
+    EXPECT_THROW(platform::headless::queue("move 2 2\nbogus"), std::invalid_argument);
+    EXPECT_EQ(platform::headless::pending(), 1u);
+    EXPECT_THROW(platform::headless::queue("farmem 10"), std::invalid_argument);  // after a command
 }
 
 TEST(Script, CommentsAndBlankLinesAreNoEvents) {
-    headless::boot("\n# a comment\n   \nmove 1 1 # trailing\n\t# indented\nclose");
-    EXPECT_EQ(headless::pending(), 2u);
+    platform::headless::boot("\n# a comment\n   \nmove 1 1 # trailing\n\t# indented\nclose");
+    EXPECT_EQ(platform::headless::pending(), 2u);
 }
 
 TEST(Script, CallsRunAtTheirTurnAmongTheEvents) {
-    headless::boot("key 65");
+    platform::headless::boot("key 65");
     int seen = -1;
-    headless::queueCall([&] { seen = platform::consoleKeyWaiting(); });
-    headless::queue("close");
+    platform::headless::queueCall([&] { seen = platform::consoleKeyWaiting(); });
+    platform::headless::queue("close");
     platform::idle();
     EXPECT_EQ(seen, -1);
     platform::idle();
@@ -68,7 +68,7 @@ TEST(Script, CallsRunAtTheirTurnAmongTheEvents) {
 }
 
 TEST(Machine, BootStartsAFreshMachine) {
-    headless::boot("close\nkey 1");
+    platform::headless::boot("close\nkey 1");
     platform::setMode(platform::modeGraphics);
     platform::outPort(platform::dacWriteIndex, 1);
     platform::outPort(platform::dacData, 30);
@@ -77,8 +77,8 @@ TEST(Machine, BootStartsAFreshMachine) {
     platform::idle();
     platform::disableInterrupts();
 
-    headless::boot();
-    EXPECT_EQ(headless::mode(), platform::modeText);
+    platform::headless::boot();
+    EXPECT_EQ(platform::headless::mode(), platform::modeText);
     EXPECT_EQ(platform::frameBuffer()[100], 0);
     EXPECT_EQ(platform::dacTable()[3], 0);
     EXPECT_FALSE(platform::consoleKeyWaiting());
@@ -87,7 +87,7 @@ TEST(Machine, BootStartsAFreshMachine) {
 }
 
 TEST(Machine, IdleWithInterruptsDisabledAborts) {
-    headless::boot("move 1 1");
+    platform::headless::boot("move 1 1");
     platform::disableInterrupts();
     EXPECT_DEATH(platform::idle(), "idle entered with interrupts disabled");
 }
@@ -103,7 +103,7 @@ TEST(Machine, ProgramWithoutBootRunsItsStandardInputThenEndsWithStatus3) {
     while (std::fgets(chunk.data(), chunk.size(), probe)) output += chunk.data();
     int status = pclose(probe);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), headless::exhaustedStatus);
+    EXPECT_EQ(WEXITSTATUS(status), platform::headless::exhaustedStatus);
     EXPECT_EQ(output,
               "0 14 8\n2 14 8\n"
               "pavonel-headless: the program is still waiting but the script has no more events\n");

@@ -18,15 +18,15 @@ namespace {
 // Presses the panel at p and, while the button is held, checks the box's two
 // lines; the box stands 100 pixels left of the panel, over the world view.
 void expectNumberBox(Point p, const std::string& numbers, bool& seen) {
-    headless::queue(move(p) + "down left\n");
-    headless::queueCall([&seen, numbers] {
+    platform::headless::queue(move(p) + "down left\n");
+    platform::headless::queueCall([&seen, numbers] {
         EXPECT_TRUE(filled(142, 2, 100, 1, 3));
         EXPECT_TRUE(filled(143, 3, 98, 3, 11));
         EXPECT_TRUE(showsText(146, 6, "Tile:", 3, 11));
         EXPECT_TRUE(showsText(146, 14, numbers, 3, 11));
         seen = true;
     });
-    headless::queue("up left\n");
+    platform::headless::queue("up left\n");
 }
 
 // The panel's frame of w x h at (242, 2), its outer pixels only.
@@ -44,7 +44,7 @@ TEST(TilePanel, BeforeAnyLoadArrowsDoNothingAndTheBoxShowsNoughts) {
     EXPECT_TRUE(framed(20, 20));
     EXPECT_TRUE(filled(243, 3, 18, 18, 0));
     bool seen = false;
-    headless::queue(click(tileRight) + click(tileLeft));
+    platform::headless::queue(click(tileRight) + click(tileLeft));
     expectNumberBox({250, 10}, "  0 of   0", seen);
     session.run("");
     EXPECT_TRUE(seen);
@@ -72,7 +72,8 @@ TEST_P(TileArrows, StepAndWrapAroundAndTheBoxShowsTheNumbers) {
     EditorSession session;
     loadTiles(16, 16, c.count);
     bool seen = false;
-    headless::queue(repeat(click(tileLeft), c.lefts) + repeat(click(tileRight), c.rights));
+    platform::headless::queue(repeat(click(tileLeft), c.lefts) +
+                              repeat(click(tileRight), c.rights));
     expectNumberBox({250, 10}, c.numbers, seen);
     session.run("");
     EXPECT_TRUE(seen);
@@ -124,12 +125,12 @@ TEST(TilePanel, MemoryRunningOutPartWayKeepsTheTilesReadSoFar) {
     // Room for the world's 800 cells, ten 60 x 60 tiles and the number box, but
     // not for an eleventh tile.
     EditorSession session("farmem 39800\n");
-    ASSERT_EQ(headless::farHeapInUse(), 800u);
+    ASSERT_EQ(platform::headless::farHeapInUse(), 800u);
     const std::string path = writeTil("big.til", 60, 60, 20);
     // One key, for the one memory message: a second box would wait in vain.
-    headless::queue("key 13\n");
+    platform::headless::queue("key 13\n");
     ASSERT_EQ(tiles().load(nearText(path)), 0);
-    EXPECT_EQ(headless::pending(), 0u);
+    EXPECT_EQ(platform::headless::pending(), 0u);
     EXPECT_EQ(tiles().count, 10);
     EXPECT_STREQ(tiles().fileName, path.c_str());
     world().layout();
@@ -180,12 +181,12 @@ TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
     const unsigned boxW = 6 + 8 * unsigned(std::max(first.size(), std::strlen(c.name)));
     const unsigned x = (320 - boxW) / 2;
     bool seen = false;
-    headless::queueCall([&] {
+    platform::headless::queueCall([&] {
         EXPECT_TRUE(showsText(x + 3, 91, first, 14, 1));
         EXPECT_TRUE(showsText(x + 3, 100, c.name, 14, 1));
         seen = true;
     });
-    headless::queue("key 13\n");
+    platform::headless::queue("key 13\n");
     char* name = nearText(c.name);
     EXPECT_EQ(tiles().load(name), -1);
     platform::nearFree(name);  // still the caller's
@@ -225,7 +226,7 @@ TEST(TilePanel, AHeaderOnlyFileLoadsAnEmptySet) {
     EXPECT_TRUE(framed(28, 14));
     EXPECT_TRUE(filled(243, 3, 26, 12, 0));
     bool seen = false;
-    headless::queue(click(tileRight));
+    platform::headless::queue(click(tileRight));
     expectNumberBox({250, 10}, "  0 of   0", seen);
     session.run("");
     EXPECT_TRUE(seen);
@@ -280,15 +281,15 @@ TEST(TilePanel, ANewTileSizeLeavesNoOutlineBesideTheView) {
     auto column = [] {
         std::vector<std::uint8_t> pixels;
         for (unsigned y = 46; y < 200; ++y)
-            for (unsigned x = 240; x < 320; ++x) pixels.push_back(headless::pixel(x, y));
+            for (unsigned x = 240; x < 320; ++x) pixels.push_back(platform::headless::pixel(x, y));
         return pixels;
     };
-    headless::queue(move({10, 150}));
-    headless::queueCall([&] { before = column(); });
+    platform::headless::queue(move({10, 150}));
+    platform::headless::queueCall([&] { before = column(); });
     // The pointer enters the view's last 16-pixel column while the name is typed.
-    headless::queue(click(loadTilButton) + move({230, 100}) + "type " + path + "\nenter\n" +
-                    move({10, 150}));
-    headless::queueCall([&] { after = column(); });
+    platform::headless::queue(click(loadTilButton) + move({230, 100}) + "type " + path +
+                              "\nenter\n" + move({10, 150}));
+    platform::headless::queueCall([&] { after = column(); });
     session.run("");
     EXPECT_EQ(tiles().tileW, 40);
     ASSERT_FALSE(before.empty());

@@ -32,8 +32,8 @@ std::uint8_t cell(unsigned c, unsigned r) { return world().cells[r * world().col
 TEST(Painting, WithoutATileSetShowsTheBoxAndChangesNothing) {
     EditorSession session;
     bool seen = false;
-    headless::queue(move({50, 50}) + "down left\n");
-    headless::queueCall([&] {
+    platform::headless::queue(move({50, 50}) + "down left\n");
+    platform::headless::queueCall([&] {
         EXPECT_TRUE(showsText(13, 30, "Tile set not loaded!", 14, 1));
         seen = true;
     });
@@ -54,9 +54,9 @@ TEST(Painting, LeftPaintsDraggingPaintsATrailOtherButtonsErase) {
     script += click({100, 100}) + click({100, 100}, "right");        // cell (6, 6) painted, erased
     script += click({20, 40}, "middle");                              // cell (1, 2)
     script += "move 40 40\ndown left\ndown right\n";  // cell (2, 2), both buttons
-    headless::queue(script);
+    platform::headless::queue(script);
     bool bothErased = false;
-    headless::queueCall([&] { bothErased = cell(2, 2) == emptyCell; });
+    platform::headless::queueCall([&] { bothErased = cell(2, 2) == emptyCell; });
     session.run("up left\nup right\n");
     EXPECT_TRUE(bothErased);
 
@@ -80,10 +80,10 @@ TEST(Painting, LeftPaintsDraggingPaintsATrailOtherButtonsErase) {
 TEST(Painting, StoresTheLowByteOfTheCurrentTile) {
     EditorSession session;
     loadTiles(16, 16, 400);
-    headless::queueCall([] { tiles().current = 300; });
-    headless::queue(click({8, 8}));
-    headless::queueCall([] { tiles().current = 255; });
-    headless::queue(click({24, 8}));
+    platform::headless::queueCall([] { tiles().current = 300; });
+    platform::headless::queue(click({8, 8}));
+    platform::headless::queueCall([] { tiles().current = 255; });
+    platform::headless::queue(click({24, 8}));
     session.run("");
     EXPECT_EQ(cell(0, 0), 44);
     EXPECT_TRUE(showsTile(0, 0, 44));
@@ -134,8 +134,8 @@ TEST_P(ViewSizes, FitWholeTilesAndLeaveTheRestBlack) {
 
     // Presses beyond the view, and on it when it shows nothing, paint nothing.
     // (Tall tiles stretch the panel over the Quit button: the window is closed.)
-    headless::queue(click({239, 199}) + click({c.w, 10}) + click({10, c.h}) + move(emptyColumn) +
-                    "close\n");
+    platform::headless::queue(click({239, 199}) + click({c.w, 10}) + click({10, c.h}) +
+                              move(emptyColumn) + "close\n");
     session.app().run();
     EXPECT_EQ(world().modified, 0);
     EXPECT_TRUE(filled(c.w, 0, 240 - c.w, 200, 0));
@@ -163,14 +163,14 @@ TEST(Scrolling, StopsAtEveryEdgeAndAlwaysRedraws) {
     setWorld(20, 40, [](unsigned i) { return i % 255; });
     auto step = [](Point arrow, int times) {
         for (int i = 0; i < times; ++i) {
-            headless::queue(click(arrow));
-            headless::queueCall([] { EXPECT_TRUE(viewInvariantsHold()); });
+            platform::headless::queue(click(arrow));
+            platform::headless::queueCall([] { EXPECT_TRUE(viewInvariantsHold()); });
         }
     };
     unsigned atEdge = 0;
     step(scrollRight, 7);
     step(scrollDown, 30);
-    headless::queueCall([&] {
+    platform::headless::queueCall([&] {
         atEdge = world().origin;
         EXPECT_TRUE(showsTile(0, 0, atEdge % 255));
         EXPECT_TRUE(showsTile(224, 176, (atEdge + 11 * 20 + 14) % 255));
@@ -178,9 +178,9 @@ TEST(Scrolling, StopsAtEveryEdgeAndAlwaysRedraws) {
     step(scrollLeft, 6);
     step(scrollUp, 29);
     // Left and up at the edges leave the origin, but still redraw.
-    headless::queueCall([] { platform::frameBuffer()[100 * 320 + 100] = 0; });
+    platform::headless::queueCall([] { platform::frameBuffer()[100 * 320 + 100] = 0; });
     step(scrollLeft, 1);
-    headless::queueCall([] { EXPECT_NE(headless::pixel(100, 100), 0); });
+    platform::headless::queueCall([] { EXPECT_NE(platform::headless::pixel(100, 100), 0); });
     step(scrollUp, 1);
     session.run("");
     EXPECT_EQ(atEdge, 28u * 20 + 5);

@@ -31,7 +31,9 @@ Bytes currentCells() {
 }
 
 // The save question's white title bar, at (30, 30) and 214 pixels wide.
-bool saveQuestionUp() { return headless::pixel(200, 31) == 15 && headless::pixel(200, 41) == 1; }
+bool saveQuestionUp() {
+    return platform::headless::pixel(200, 31) == 15 && platform::headless::pixel(200, 41) == 1;
+}
 
 }  // namespace
 
@@ -74,8 +76,8 @@ TEST_F(WorldFiles, ASavedWorldLoadsBackWithItsTileSet) {
     EXPECT_EQ(mainTileSet->tileW, 16);
     EXPECT_EQ(mainTileSet->count, 4);
     // The view shows the loaded world: tile 1 at column 2, row 1, an empty cell beside it.
-    EXPECT_EQ(headless::pixel(40, 20), 33);
-    EXPECT_EQ(headless::pixel(60, 20), 7);
+    EXPECT_EQ(platform::headless::pixel(40, 20), 33);
+    EXPECT_EQ(platform::headless::pixel(60, 20), 7);
     finish();
 }
 
@@ -88,7 +90,7 @@ TEST_F(WorldFiles, SaveWldOnAnUnmodifiedWorldShowsNoBox) {
     // The name box would stand at (20, 20) with its white title bar; a box up
     // here would also swallow the Quit click and leave the script exhausted.
     call([&] {
-        EXPECT_NE(headless::pixel(100, 21), 15);
+        EXPECT_NE(platform::headless::pixel(100, 21), 15);
         EXPECT_EQ(EditorState::now(), before);
     });
     run();
@@ -315,7 +317,7 @@ TEST_F(WorldFiles, QuitAsksOnTheGraphicsScreenBeforeTheFarewell) {
     bool asked = false;
     call([&] {
         std::fflush(stdout);
-        asked = headless::mode() == platform::modeGraphics && saveQuestionUp() &&
+        asked = platform::headless::mode() == platform::modeGraphics && saveQuestionUp() &&
                 readBytes("stdout.txt").empty();
     });
     finish("key 121\ntype q.wld\nenter");

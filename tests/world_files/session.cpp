@@ -76,15 +76,17 @@ void EditorSession::TearDown() {
 }
 
 void EditorSession::start(const std::string& settings) {
-    headless::boot(settings + "\nkey 13\n");
+    platform::headless::boot(settings + "\nkey 13\n");
     buildMainScreen(&quitRelay);
     app = std::make_unique<Application>(mainControls);
     quitRelay.app = app.get();
 }
 
-void EditorSession::act(const std::string& lines) { headless::queue(lines + "\n"); }
+void EditorSession::act(const std::string& lines) { platform::headless::queue(lines + "\n"); }
 
-void EditorSession::call(std::function<void()> check) { headless::queueCall(std::move(check)); }
+void EditorSession::call(std::function<void()> check) {
+    platform::headless::queueCall(std::move(check));
+}
 
 void EditorSession::run() {
     click(at::quit);
@@ -108,7 +110,8 @@ void EditorSession::loadAndPaint() {
 
 bool EditorSession::centredBoxUp(unsigned lines) {
     const unsigned y = (200 - (13 + 9 * lines)) / 2;
-    return headless::pixel(160, y + 1) == 15 && headless::pixel(160, y + 11) == 1;
+    return platform::headless::pixel(160, y + 1) == 15 &&
+           platform::headless::pixel(160, y + 11) == 1;
 }
 
 EditorState EditorState::now() {
@@ -124,8 +127,8 @@ EditorState EditorState::now() {
     s.tileH = mainTileSet->tileH;
     s.tileCount = mainTileSet->count;
     for (unsigned y = 0; y < 200; ++y)
-        for (unsigned x = 0; x < 240; ++x) s.screen.push_back(headless::pixel(x, y));
+        for (unsigned x = 0; x < 240; ++x) s.screen.push_back(platform::headless::pixel(x, y));
     for (unsigned y = 2; y < 38; ++y)
-        for (unsigned x = 242; x < 278; ++x) s.screen.push_back(headless::pixel(x, y));
+        for (unsigned x = 242; x < 278; ++x) s.screen.push_back(platform::headless::pixel(x, y));
     return s;
 }

@@ -12,7 +12,7 @@
 
 #include "platform/headless/script.h"
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 namespace machine = platform::machine;
@@ -131,7 +131,7 @@ std::uint8_t mode() { return state().mode; }
 
 std::size_t farHeapInUse() { return machine::farHeapInUse(); }
 
-}  // namespace headless
+}  // namespace platform::headless
 
 namespace platform {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-namespace headless {
+namespace platform::headless {
 
 // The status with which the program ends when it idles after the last event.
 inline constexpr int exhaustedStatus = 3;
@@ -64,4 +64,4 @@ bool writeDump(const std::string& path);
 // The far bytes the program holds now.
 std::size_t farHeapInUse();
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -9,7 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -70,4 +70,4 @@ bool writePng(const std::string& path) {
     return std::fclose(f.release()) == 0;
 }
 
-}  // namespace headless
+}  // namespace platform::headless

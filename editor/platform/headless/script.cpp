@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-namespace headless {
+namespace platform::headless {
 namespace {
 
 using platform::machine::Button;
@@ -165,4 +165,4 @@ void parseScript(std::string_view text, std::vector<Event>& events, Settings& se
     }
 }
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -11,7 +11,7 @@
 
 #include "platform/machine.h"
 
-namespace headless {
+namespace platform::headless {
 
 struct Event {
     enum class Kind { move, press, release, key, shot, dump, close, call };
@@ -37,4 +37,4 @@ struct Settings {
 void parseScript(std::string_view text, std::vector<Event>& events, Settings& settings,
                  bool& commandSeen);
 
-}  // namespace headless
+}  // namespace platform::headless
