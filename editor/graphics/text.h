@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// 256 entries of red, green, blue, each 0..63.
-extern const std::uint8_t builtinPalette[768];
+#include "formats/palette.h"
+
 // 128 glyphs of 8 bytes, codes 0..127; the top bit of a byte is the leftmost pixel.
 extern const std::uint8_t builtinFont[1024];
 // The font in use: a table of at least 128 glyphs in builtinFont's layout. It

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/palette.h"
 #include "platform/platform.h"
 
 namespace platform::machine {
@@ -24,10 +25,9 @@ void clearWindow();
 void resetDac();
 // Whether a DAC entry was written since the last call.
 bool takePaletteChanged();
-// A 6-bit DAC component widened to 8 bits.
-constexpr std::uint8_t widenComponent(std::uint8_t c) {
-    return static_cast<std::uint8_t>((c * 255 + 31) / 63);
-}
+// A 6-bit DAC component widened to 8 bits, by the one rule every picture of
+// the palette uses.
+using ::palette::widenComponent;
 
 // ---- Mouse driver ----------------------------------------------------------
 inline constexpr std::uint16_t driverWidth = 640;
