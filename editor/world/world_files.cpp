@@ -12,7 +12,7 @@
 #include "dialogs/input_box.h"
 #include "platform/platform.h"
 #include "tiles/tile_set.h"
-#include "world/wld_file.h"
+#include "formats/wld_file.h"
 #include "world/world_view.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/platform.h"
 #include "tiles/til_reader.h"
 #include "tiles/tile_set.h"
-#include "world/wld_file.h"
+#include "formats/wld_file.h"
 #include "world/world_view.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "session.h"
-#include "world/wld_file.h"
+#include "formats/wld_file.h"
 
 namespace fs = std::filesystem;
 

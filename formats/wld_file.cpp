@@ -1,4 +1,4 @@
-#include "world/wld_file.h"
+#include "formats/wld_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "formats/replace_file.h"
-#include "tiles/tile_set.h"
 
 namespace wld {
 
@@ -63,7 +62,8 @@ Fault readCells(int fd, const Header& header, std::uint8_t* cells) {
     std::uint32_t got = 0;
     const std::uint32_t total = header.cellCount();
     while (got < total) {
-        const std::int32_t n = farRead(fd, cells + got, std::uint16_t(total - got));
+        const ssize_t n = read(fd, cells + got, total - got);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fault::unreadable;
         // The length was checked, so an early end means the file shrank meanwhile.
         if (n == 0) return Fault::shorterThanCells;
