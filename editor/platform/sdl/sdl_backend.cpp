@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/machine.h"
-#include "platform/sdl/keys.h"
+#include "platform/keys.h"
 #include "platform/sdl/screen.h"
 
 namespace platform {
@@ -62,10 +62,13 @@ void takeKey(const SDL_KeyboardEvent& key) {
         if (!key.repeat && backend().screen) backend().screen->toggleFullScreen();
         return;
     }
-    if (auto code = sdl::controlCode(key.keysym.sym))
-        machine::pushKey(*code);
-    else if (auto scan = sdl::extendedScanCode(key.keysym.scancode, key.keysym.mod & KMOD_NUM))
-        machine::pushExtendedKey(*scan);
+    // SDL's scancodes are the keys' USB HID usages.
+    if (auto pc = keys::byUsage(key.keysym.scancode, key.keysym.mod & KMOD_NUM)) {
+        if (pc->extended)
+            machine::pushExtendedKey(pc->value);
+        else
+            machine::pushKey(pc->value);
+    }
 }
 
 void takeText(const char* utf8) {
