@@ -20,7 +20,8 @@ inline constexpr std::size_t nameSize = 48;
 inline constexpr std::size_t colsOffset = 48;
 inline constexpr std::size_t rowsOffset = 50;
 inline constexpr std::size_t headerSize = 52;
-// The cells are one far block, moved by one farRead or farWrite.
+// At most 65 535 cells, so that the cells fit one block whose size is a 16-bit
+// count (the editor holds them in one far block).
 inline constexpr std::uint32_t maxCells = 65535;
 
 // What makes a world file unusable; none for a usable one.
