@@ -29,7 +29,7 @@ bool takePaletteChanged();
 // the palette uses.
 using ::palette::widenComponent;
 
-// ---- Mouse driver ----------------------------------------------------------
+// ---- Mouse interrupt: the driver's input -----------------------------------
 inline constexpr std::uint16_t driverWidth = 640;
 inline constexpr std::uint16_t driverHeight = 200;
 enum class Button : std::uint8_t { left = 0, right = 1, middle = 2 };
@@ -42,7 +42,7 @@ void mouseMoveTo(int x, int y);
 // selects that change.
 void mouseButton(Button button, bool down);
 
-// ---- Keyboard ---------------------------------------------------------------
+// ---- DOS console: the type-ahead buffer ------------------------------------
 // The type-ahead buffer holds 15 keystrokes, as the BIOS's does; a keystroke
 // typed into a full buffer is lost.
 inline constexpr std::size_t keyBufferKeys = 15;

@@ -39,7 +39,7 @@ void outPort(std::uint16_t port, std::uint8_t value);
 // The DAC's current table: 256 entries of red, green, blue, 6 bits each.
 const std::uint8_t* dacTable();
 
-// ---- Mouse driver (INT 33h) --------------------------------------------------
+// ---- Mouse interrupt (INT 33h) -----------------------------------------------
 // The registers of a driver call: function number in ax on entry.
 struct MouseRegs {
     std::uint16_t ax = 0;
