@@ -22,20 +22,6 @@ const char farewellText[] =
     "Thank you for using my software, hope you enjoyed it!\n"
     "Feel free to send any comment or feedback to: pavonel@example.org";
 
-// Until the event routine is installed nothing updates mouseButtons, so a button
-// held through the reset would keep the banner's release wait spinning for ever.
-// Ask the driver itself until every button is up, and take that state.
-void releaseHeldButtons() {
-    for (;;) {
-        platform::MouseRegs regs;
-        regs.ax = 3;
-        platform::mouseInterrupt(regs);
-        if (regs.bx == 0) break;
-        platform::idle();
-    }
-    mouseButtons = 0;
-}
-
 }  // namespace
 
 Application::Application(Control** items) {

@@ -116,6 +116,11 @@ std::uint16_t mouseCall(std::uint16_t function, std::uint16_t p1, std::uint16_t 
     return driverCall(function, p1, p2).ax;
 }
 
+void releaseHeldButtons() {
+    while (driverCall(fnState).bx != 0) platform::idle();
+    mouseButtons = 0;
+}
+
 void waitForButtonsUp() {
     while (mouseButtons != 0) platform::idle();
 }

@@ -34,3 +34,8 @@ std::uint16_t mouseCall(std::uint16_t function, std::uint16_t p1, std::uint16_t 
 
 // Spins, turning through the platform's idle point, until no mouse button is held.
 void waitForButtonsUp();
+// The same before the event routine is installed, when nothing updates
+// mouseButtons: asks the driver until no button is held (a button held through
+// the reset would otherwise keep a release wait spinning for ever), then clears
+// mouseButtons.
+void releaseHeldButtons();
