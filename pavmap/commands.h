@@ -1,0 +1,16 @@
+// The subcommands of pavmap. Each is added to the program by one function in a
+// file of its own; main calls them in the order the help lists them.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace pavmap {
+
+// What every subcommand may read from the program's own options.
+struct Context {
+    bool verbose = false;  // -v: report what was done on standard error
+};
+
+void addInfoCommand(CLI::App& program, const Context& context);
+
+}  // namespace pavmap

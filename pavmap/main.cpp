@@ -1,0 +1,60 @@
+// pavmap SUBCOMMAND ...: worlds out to pictures and Tiled maps, and back.
+//
+// Status 0 after work done (silent unless -v), 1 when the work fails (one line
+// naming the file), 2 for a bad command line (one line, then the usage).
+#include <cstdio>
+#include <string>
+
+#include "pavmap/commands.h"
+#include "pavmap/failure.h"
+
+namespace {
+
+constexpr int workFailed = 1;
+constexpr int badArguments = 2;
+
+// The deepest subcommand the parser had reached, for the usage it prints.
+const CLI::App* reachedCommand(const CLI::App& program) {
+    const CLI::App* app = &program;
+    for (;;) {
+        const auto parsed = app->get_subcommands();
+        if (parsed.empty()) return app;
+        app = parsed.front();
+    }
+}
+
+int refuseArguments(const CLI::App& program, const CLI::ParseError& error) {
+    const CLI::App* command = reachedCommand(program);
+    std::string name = program.get_name();
+    if (command != &program) name += " " + command->get_name();
+    std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more.\n", name.c_str(), error.what(),
+                 CLI::Formatter().make_usage(command, name).c_str(), name.c_str());
+    return badArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App program{"Worlds out to PNG pictures and Tiled maps, and back.", "pavmap"};
+    pavmap::Context context;
+    program.add_flag("-v,--verbose", context.verbose, "Report what was done on standard error");
+    program.require_subcommand(1);
+    // -v is accepted after the subcommand's own arguments too.
+    program.fallthrough();
+
+    pavmap::addInfoCommand(program, context);
+
+    try {
+        program.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return program.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return program.exit(help);
+    } catch (const CLI::ParseError& error) {
+        return refuseArguments(program, error);
+    } catch (const pavmap::Failure& failure) {
+        std::fprintf(stderr, "pavmap: %s\n", failure.what());
+        return workFailed;
+    }
+    return 0;
+}

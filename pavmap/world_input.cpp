@@ -1,0 +1,85 @@
+#include "pavmap/world_input.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "pavmap/failure.h"
+
+namespace pavmap {
+
+namespace {
+
+bool isFile(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::string::size_type lastNameStart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string::size_type extensionStart(const std::string& path) {
+    const auto dot = path.rfind('.');
+    const auto start = lastNameStart(path);
+    // A leading dot names a hidden file, not an extension.
+    return dot == std::string::npos || dot <= start ? path.size() : dot;
+}
+
+}  // namespace
+
+World readWorld(const std::string& path) {
+    World world;
+    world.path = path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(path, std::strerror(errno));
+    wld::Fault fault = wld::readHeader(fd, world.header);
+    if (fault == wld::Fault::none) {
+        world.cells.resize(world.header.cellCount());
+        fault = wld::readCells(fd, world.header, world.cells.data());
+    }
+    const int error = errno;
+    ::close(fd);
+    if (fault != wld::Fault::none) fail(path, wld::faultText(fault, error));
+    return world;
+}
+
+std::string findTileSet(const World& world, const std::string& override) {
+    if (!override.empty()) return override;
+    const std::string name = world.header.tileSetName;
+    if (name.empty()) fail(world.path, "names no tile set; give one with --tiles");
+    if (isFile(name) || name.front() == '/') return name;
+    const std::string beside = world.path.substr(0, lastNameStart(world.path)) + name;
+    if (isFile(beside)) return beside;
+    fail(name, "No such file here or beside " + world.path);
+}
+
+void openTileSet(til::TilFile& tiles, const std::string& path) {
+    if (const til::Fault fault = tiles.open(path.c_str()); fault != til::Fault::none)
+        fail(path, til::faultText(fault, tiles.error()));
+}
+
+std::vector<std::uint8_t> readTiles(til::TilFile& tiles, const std::string& path,
+                                    std::uint32_t first, std::uint32_t n) {
+    std::vector<std::uint8_t> pixels(std::size_t(n) * tiles.tileBytes());
+    if (const til::Fault fault = tiles.read(first, n, pixels.data()); fault != til::Fault::none)
+        fail(path, til::faultText(fault, tiles.error()));
+    return pixels;
+}
+
+std::string withExtension(const std::string& path, const std::string& extension) {
+    return path.substr(0, extensionStart(path)) + extension;
+}
+
+std::string baseName(const std::string& path) {
+    const auto start = lastNameStart(path);
+    return path.substr(start, extensionStart(path) - start);
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string extension = path.substr(extensionStart(path));
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+}  // namespace pavmap
