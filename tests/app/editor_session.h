@@ -23,6 +23,7 @@
 #include "graphics/text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/scratch_dir.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
 
@@ -112,14 +113,11 @@ inline char* nearText(const std::string& text) {
     return copy;
 }
 
-// A directory of this test process's own.
+// A folder of this test process's own, removed when the process ends.
 inline const std::string& scratchDir() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/pavonel-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
+    static const test_support::ScratchDir dir;
+    static const std::string path = dir.path().string();
+    return path;
 }
 
 // Pixel (r, c) of tile k in the test sets: never 0 (black) nor 7 (grey), and

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "run_pavconv.h"
+#include "support/scratch_dir.h"
 #include "spr_fixtures.h"
 
 namespace {
@@ -200,7 +201,7 @@ class Pavconv : public testing::TestWithParam<Case> {};
 
 TEST_P(Pavconv, OutputStatusAndFiles) {
     const Case& c = GetParam();
-    TempDir dir;
+    test_support::ScratchDir dir("pavonel-pavconv");
     Listing expected;
     for (const Entry& e : c.before) {
         make(dir.path(), e);

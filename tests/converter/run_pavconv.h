@@ -7,19 +7,6 @@
 #include <string>
 #include <vector>
 
-// A fresh, empty folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 struct RunResult {
     std::string output;  // all of standard output
     int status;          // exit status, or 128 + signal number

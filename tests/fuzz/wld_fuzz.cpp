@@ -9,11 +9,12 @@
 // The fuzzer runs in a temporary folder holding a.til (16 x 16, 3 tiles), the
 // tile set that the seeds' worlds name.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "formats/til_format.h"
 #include "graphics/graphics.h"
@@ -21,6 +22,7 @@
 #include "memory_file.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/scratch_dir.h"
 #include "tiles/til_reader.h"
 #include "tiles/tile_set.h"
 #include "formats/wld_file.h"
@@ -28,19 +30,15 @@
 
 namespace {
 
-char folder[] = "/tmp/fuzz-wld.XXXXXX";
-
-void removeFolder() {
-    unlink((std::string(folder) + "/a.til").c_str());
-    rmdir(folder);
-}
+// Removed with everything in it when the fuzzer ends.
+std::optional<test_support::ScratchDir> folder;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::headless::boot();  // the far heap, before the first input is read into it
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    std::atexit(removeFolder);
+    folder.emplace("pavonel-fuzz-wld");
+    if (chdir(folder->path().c_str()) != 0) std::abort();
     std::vector<std::uint8_t> tileSet(til::headerTemplate.begin(), til::headerTemplate.end());
     for (int i = 0; i < 3 * 256; ++i) tileSet.push_back(std::uint8_t(i * 7));
     const int fd = open("a.til", O_CREAT | O_TRUNC | O_WRONLY, 0644);

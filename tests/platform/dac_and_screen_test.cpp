@@ -10,16 +10,13 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/png_reader.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 void setDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     platform::outPort(platform::dacWriteIndex, index);
     for (std::uint8_t c : {r, g, b}) platform::outPort(platform::dacData, c);
-}
-
-std::string tempPath(const char* name) {
-    return ::testing::TempDir() + name;
 }
 
 TEST(Dac, IndexAdvancesAfterEveryThirdComponentAndWraps) {
@@ -50,7 +47,8 @@ TEST(Video, GraphicsModeClearsTheWholeWindow) {
 }
 
 TEST(Screen, ShotShowsThePaletteWidenedAndDumpTheVisibleBytes) {
-    std::string png = tempPath("platform_shot.png"), dump = tempPath("platform_dump.bin");
+    const test_support::ScratchDir folder;
+    const std::string png = folder / "shot.png", dump = folder / "dump.bin";
     platform::headless::boot("shot " + png + "\ndump " + dump);
     platform::setMode(platform::modeGraphics);
     setDacEntry(4, 42, 0, 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
 std::vector<unsigned char> readAll(const std::string& path) {
@@ -19,9 +21,6 @@ std::vector<unsigned char> readAll(const std::string& path) {
 class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pavonel-scenario-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         const std::vector<unsigned char> til = readAll(SAMPLES_DIR "/demo.til");
         ASSERT_GT(til.size(), 20u);
         std::ofstream(dir + "/demo.til", std::ios::binary)
@@ -39,7 +38,8 @@ protected:
         return tiles[20 + k * 256 + r * 16 + c];
     }
 
-    std::string dir;
+    test_support::ScratchDir scratch{"pavonel-scenario"};
+    const std::string dir = scratch.path().string();
     std::vector<unsigned char> tiles;
 };
 

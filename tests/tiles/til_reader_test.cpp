@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "tiles/til_reader.h"
 
 namespace {
@@ -47,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{20 + 2 * 65025 - 1, 255, 255, TilCheck::ok, 1}));
 
 TEST(TilReader, ReadsTheSizeBytesWhateverTheHeaderTextAndStopsAtTheFirstTile) {
-    char path[] = "/tmp/til-reader-XXXXXX";
-    const int fd = mkstemp(path);
+    const test_support::ScratchDir folder;
+    const int fd = open((folder / "set.til").c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(fd, 0);
     std::vector<std::uint8_t> bytes(20 + 2 * 32 + 5, 0xAB);
     bytes[18] = 8;
@@ -61,7 +62,6 @@ TEST(TilReader, ReadsTheSizeBytesWhateverTheHeaderTextAndStopsAtTheFirstTile) {
     EXPECT_EQ(layout.count, 2);
     EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 20);
     close(fd);
-    std::remove(path);
 }
 
 }  // namespace

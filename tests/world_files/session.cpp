@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -58,10 +57,7 @@ Bytes wldFile(const std::string& tileSetName, std::uint16_t cols, std::uint16_t 
 }
 
 void EditorSession::SetUp() {
-    char name[] = "/tmp/world_files.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-    ASSERT_EQ(chdir(name), 0);
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
     writeBytes("tiles.til", tilFile(16, 16, 4));
 }
 
@@ -69,10 +65,8 @@ void EditorSession::TearDown() {
     // An application left over by a failed test may be waiting for answers that
     // never come; the process ends right after, so it is not destroyed.
     (void)app.release();
-    if (chdir("/") == 0) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    // Out of the folder before it goes with the fixture.
+    (void)chdir("/");
 }
 
 void EditorSession::start(const std::string& settings) {

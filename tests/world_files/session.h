@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/main_screen.h"
+#include "support/scratch_dir.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -69,7 +70,7 @@ protected:
     // white title bar crosses the screen's middle column.
     static bool centredBoxUp(unsigned lines);
 
-    std::string folder;
+    test_support::ScratchDir scratch;
     std::unique_ptr<Application> app;
 };
 

@@ -55,20 +55,13 @@ TEST(WldReader, ChecksLengthSizesAndNameBeforeAnythingIsUsed) {
 
 class WldWriter : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/wld_writer.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        ASSERT_EQ(chdir(name), 0);
-    }
-    void TearDown() override {
-        if (chdir("/") == 0) fs::remove_all(folder);
-    }
+    void SetUp() override { ASSERT_EQ(chdir(folder.path().c_str()), 0); }
+    void TearDown() override { (void)chdir("/"); }
     static int save(const char* path) { return wld::writeFile(path, "t.til", 2, 2, cells); }
 
     static constexpr std::uint8_t cells[4] = {9, 8, 7, 6};
     const Bytes written = wldFile("t.til", 2, 2, {9, 8, 7, 6});
-    std::string folder;
+    test_support::ScratchDir folder;
 };
 
 TEST_F(WldWriter, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
