@@ -23,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,8 +107,16 @@ int main(int argc, char** argv) {
     XSync(display, False);
 
     const Clock::time_point t0 = Clock::now();
+    const pid_t parent = getpid();
     const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("launch_probe: fork");
+        return 2;
+    }
     if (pid == 0) {
+        // The program goes with the probe, however the probe ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
@@ -172,10 +181,15 @@ int main(int argc, char** argv) {
     sleepUntil(t0 + std::chrono::seconds(13));
     const long long cpu1 = cpuNs(pid);
 
+    // Once waitpid has reaped it the number may belong to another process: it
+    // is killed only while it is known to be ours.
     kill(pid, SIGTERM);
-    for (int i = 0; i < 500 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (kill(pid, 0) == 0) {
+    bool reaped = false;
+    for (int i = 0; i < 500 && !reaped; ++i) {
+        reaped = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!reaped) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }

@@ -1,22 +1,13 @@
 #include "run_pavconv.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
-
-TempDir::TempDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "pavconv-test-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::string>& args,
                      rlim_t fileSizeLimit) {
@@ -30,10 +21,18 @@ RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::st
 
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0) {
+        close(out[0]);
+        close(out[1]);
+        throw std::runtime_error("fork failed");
+    }
     if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
+        // Only async-signal-safe calls between fork and exec. A pavconv that
+        // hangs goes with the test that ran it, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(126);
         if (chdir(cwd.c_str()) != 0) _exit(126);
         if (fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
@@ -49,11 +48,17 @@ RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::st
     close(out[1]);
     RunResult result;
     char chunk[4096];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) result.output.append(chunk, size_t(n));
+    for (;;) {
+        const ssize_t n = read(out[0], chunk, sizeof chunk);
+        if (n > 0)
+            result.output.append(chunk, size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

@@ -47,11 +47,9 @@ protected:
         platform::setMode(platform::modeGraphics);
         platform::MouseRegs reset;
         platform::mouseInterrupt(reset);
-        // A loaded machine may refuse a connection for a moment; try a while.
-        for (int attempt = 0; attempt < 50 && display_ == nullptr; ++attempt) {
-            display_ = XOpenDisplay(xvfb_.display().c_str());
-            if (display_ == nullptr) usleep(100 * 1000);
-        }
+        // The server accepts clients once it has given its number, and the
+        // program's own connection is open: a second one needs no waiting.
+        display_ = XOpenDisplay(xvfb_.display().c_str());
         ASSERT_NE(display_, nullptr);
         window_ = findWindow(display_, "Pavonel");
         ASSERT_NE(window_, 0u);

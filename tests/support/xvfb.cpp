@@ -15,8 +15,15 @@ namespace test_support {
 Xvfb::Xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return;
+    // Made before the fork: the child makes only async-signal-safe calls.
+    const std::string fd = std::to_string(fds[1]);
     pid_t parent = getpid();
     pid_ = fork();
+    if (pid_ < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
     if (pid_ == 0) {
         // The server goes with its parent however that ends, and holds none of
         // its output streams (a test runner waits for those to close).
@@ -27,7 +34,6 @@ Xvfb::Xvfb() {
         dup2(null, 1);
         dup2(null, 2);
         close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
         // -displayfd: the server takes a free number and writes it once ready.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
                "-nolisten", "tcp", static_cast<char*>(nullptr));
@@ -38,7 +44,7 @@ Xvfb::Xvfb() {
     // exits if the second finds the pipe closed: read up to the newline.
     std::string number;
     char c = 0;
-    while (pid_ > 0 && number.size() < 16) {
+    while (number.size() < 16) {
         ssize_t got = read(fds[0], &c, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0 || c == '\n') break;
@@ -46,10 +52,8 @@ Xvfb::Xvfb() {
     }
     close(fds[0]);
     if (number.empty() || c != '\n') {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
         pid_ = -1;
         return;
     }

@@ -11,6 +11,9 @@ set -euo pipefail
 
 PAVONEL_PID=
 WORK=
+# Where the test was started (the build tree): a failed run leaves its last
+# screenshot there.
+START_DIR=$PWD
 
 fail() {
     echo "FAIL: $*" >&2
@@ -19,8 +22,8 @@ fail() {
         head -c 4000 "$WORK/stderr" >&2
     fi
     if [ -n "$WORK" ] && [ -f "$WORK/shot.ppm" ]; then
-        cp "$WORK/shot.ppm" "${TMPDIR:-/tmp}/pavonel-window-failure-$$.ppm"
-        echo "last screenshot: ${TMPDIR:-/tmp}/pavonel-window-failure-$$.ppm" >&2
+        cp "$WORK/shot.ppm" "$START_DIR/window-failure-$$.ppm"
+        echo "last screenshot: $START_DIR/window-failure-$$.ppm" >&2
     fi
     exit 1
 }
@@ -41,7 +44,7 @@ start_pavonel() {
     local program
     program=$(realpath "$1")
     trap cleanup EXIT
-    WORK=$(mktemp -d)
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-window-XXXXXX")
     cp "$2/demo.til" "$WORK/"
     xvfb_start 1280x1024
     cd "$WORK"

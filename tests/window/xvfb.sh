@@ -7,19 +7,21 @@
 #   xvfb_stop                   ends the server started by xvfb_start
 
 xvfb_start() {
-    local size=${1:-1280x1024} fifo
-    fifo=$(mktemp -u /tmp/xvfb-display.XXXXXX)
-    mkfifo "$fifo"
-    # -br: a black root, so that an unpainted window reads black.
-    Xvfb -displayfd 3 -noreset -br -nolisten tcp -screen 0 "${size}x24" 3>"$fifo" 2>/dev/null &
+    local size=${1:-1280x1024} number fd
+    # -br: a black root, so that an unpainted window reads black. The server
+    # writes its number and then a newline, in two writes, once it accepts
+    # clients: the pipe stays open until the whole line is read. No file is
+    # made for it, so nothing is left behind whatever ends the script.
+    exec {fd}< <(exec Xvfb -displayfd 3 -noreset -br -nolisten tcp -screen 0 "${size}x24" \
+        3>&1 >/dev/null 2>&1)
     XVFB_PID=$!
-    local number
-    if ! read -r -t 10 number <"$fifo"; then
-        rm -f "$fifo"
+    if ! read -r -t 30 number <&"$fd" || [ -z "$number" ]; then
+        exec {fd}<&-
+        xvfb_stop
         echo "Xvfb did not start" >&2
         return 1
     fi
-    rm -f "$fifo"
+    exec {fd}<&-
     export DISPLAY=":$number"
 }
 
