@@ -47,7 +47,7 @@ Application::Application(Control** items) {
 }
 
 std::int16_t Application::command(std::int16_t code) {
-    if (code == -1) quit = 1;
+    if (code == cmdQuit) quit = 1;
     return 0;
 }
 
@@ -57,7 +57,7 @@ void Application::run() {
         // Closing the window asks to quit as the Quit button does, so a modified
         // world still gets its save question at shutdown.
         if (platform::takeQuitRequest())
-            command(-1);
+            command(cmdQuit);
         else
             controls->poll();
     }

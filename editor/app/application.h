@@ -5,11 +5,14 @@
 
 #include "controls/control.h"
 
+// The command the application takes.
+inline constexpr std::int16_t cmdQuit = -1;
+
 class Application : public CommandTarget {
 public:
     // The start-up sequence, over the null-terminated array of the main screen.
     explicit Application(Control** items);
-    // -1 quits; every other code is ignored.
+    // cmdQuit quits; every other code is ignored.
     std::int16_t command(std::int16_t code) override;
     // The shutdown sequence.
     virtual ~Application();

@@ -1,29 +1,35 @@
 #include "app/main_screen.h"
 
+#include "app/application.h"
 #include "controls/button.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
 
+// An arrow's code follows from its glyph; the targets take those codes as theirs.
+static_assert(arrowRightCode == cmdScrollRight && arrowLeftCode == cmdScrollLeft &&
+              arrowUpCode == cmdScrollUp && arrowDownCode == cmdScrollDown);
+static_assert(arrowRightCode == cmdNextTile && arrowLeftCode == cmdPreviousTile);
+
 void buildMainScreen(CommandTarget* application) {
-    mainTileSet = new TileSet(242, 2);
-    mainWorldView = new WorldView(mainTileSet, 20, 40);
+    mainTileSet = new TileSet(tileSetPanelPlace.x, tileSetPanelPlace.y);
+    mainWorldView = new WorldView(mainTileSet, startCols, startRows);
     CommandTarget* world = mainWorldView;
     CommandTarget* tiles = mainTileSet;
 
     Control** item = mainControls;
     *item++ = mainWorldView;
     *item++ = mainTileSet;
-    *item++ = new TextButton(242, 122, "Load TIL", 6, world);
-    *item++ = new TextButton(242, 135, "Load WLD", 5, world);
-    *item++ = new TextButton(242, 148, "Save WLD", 7, world);
-    *item++ = new TextButton(242, 161, "WLD Info", 9, world);
-    *item++ = new TextButton(242, 174, "Redim   ", 8, world);
-    *item++ = new TextButton(242, 187, "Quit    ", -1, application);
-    *item++ = new ArrowButton(242, 40, tiles, 27);
-    *item++ = new ArrowButton(255, 40, tiles, 26);
-    *item++ = new ArrowButton(265, 70, world, 24);
-    *item++ = new ArrowButton(265, 96, world, 25);
-    *item++ = new ArrowButton(252, 83, world, 27);
-    *item++ = new ArrowButton(278, 83, world, 26);
+    *item++ = new TextButton(loadTilPlace.x, loadTilPlace.y, "Load TIL", cmdLoadTileSet, world);
+    *item++ = new TextButton(loadWldPlace.x, loadWldPlace.y, "Load WLD", cmdLoadWorld, world);
+    *item++ = new TextButton(saveWldPlace.x, saveWldPlace.y, "Save WLD", cmdSaveWorld, world);
+    *item++ = new TextButton(wldInfoPlace.x, wldInfoPlace.y, "WLD Info", cmdInfo, world);
+    *item++ = new TextButton(redimPlace.x, redimPlace.y, "Redim   ", cmdResize, world);
+    *item++ = new TextButton(quitPlace.x, quitPlace.y, "Quit    ", cmdQuit, application);
+    *item++ = new ArrowButton(previousTilePlace.x, previousTilePlace.y, tiles, glyphLeft);
+    *item++ = new ArrowButton(nextTilePlace.x, nextTilePlace.y, tiles, glyphRight);
+    *item++ = new ArrowButton(scrollUpPlace.x, scrollUpPlace.y, world, glyphUp);
+    *item++ = new ArrowButton(scrollDownPlace.x, scrollDownPlace.y, world, glyphDown);
+    *item++ = new ArrowButton(scrollLeftPlace.x, scrollLeftPlace.y, world, glyphLeft);
+    *item++ = new ArrowButton(scrollRightPlace.x, scrollRightPlace.y, world, glyphRight);
     *item = nullptr;
 }

@@ -12,11 +12,6 @@ constexpr std::uint16_t textButtonW = 72;
 constexpr std::uint16_t textButtonH = 12;
 constexpr std::uint16_t arrowButtonSize = 12;
 
-constexpr std::uint16_t glyphUp = 24;
-constexpr std::uint16_t glyphDown = 25;
-constexpr std::uint16_t glyphRight = 26;
-constexpr std::uint16_t glyphLeft = 27;
-
 struct ArrowLook {
     std::uint8_t background;
     std::uint8_t glyph;
@@ -87,12 +82,12 @@ void TextButton::drawPressed() {
 
 ArrowButton::ArrowButton(std::uint16_t x, std::uint16_t y, CommandTarget* target,
                          std::uint16_t glyph)
-    : Button(x, y, arrowButtonSize, arrowButtonSize, 3, target), glyph(glyphUp) {
+    : Button(x, y, arrowButtonSize, arrowButtonSize, arrowUpCode, target), glyph(glyphUp) {
     switch (glyph) {
-    case glyphDown: code = 4; break;
-    case glyphRight: code = 1; break;
-    case glyphLeft: code = 2; break;
-    default: code = 3; return;  // up, also for any glyph that is not an arrow
+    case glyphDown: code = arrowDownCode; break;
+    case glyphRight: code = arrowRightCode; break;
+    case glyphLeft: code = arrowLeftCode; break;
+    default: code = arrowUpCode; return;  // up, also for any glyph that is not an arrow
     }
     this->glyph = glyph;
 }

@@ -28,7 +28,18 @@ public:
     const char* label;  // not owned
 };
 
-// 12 x 12 with an arrow glyph 24..27; the glyph gives the code.
+// The font's arrow glyphs, and the code an arrow button sends for each.
+inline constexpr std::uint16_t glyphUp = 24;
+inline constexpr std::uint16_t glyphDown = 25;
+inline constexpr std::uint16_t glyphRight = 26;
+inline constexpr std::uint16_t glyphLeft = 27;
+inline constexpr std::int16_t arrowRightCode = 1;
+inline constexpr std::int16_t arrowLeftCode = 2;
+inline constexpr std::int16_t arrowUpCode = 3;
+inline constexpr std::int16_t arrowDownCode = 4;
+
+// 12 x 12 with an arrow glyph; the glyph gives the code (any other glyph asked
+// for shows the up arrow and sends its code).
 class ArrowButton : public Button {
 public:
     ArrowButton(std::uint16_t x, std::uint16_t y, CommandTarget* target, std::uint16_t glyph);

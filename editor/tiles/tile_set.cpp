@@ -197,10 +197,10 @@ void TileSet::click() {
 std::int16_t TileSet::command(std::int16_t code) {
     if (count == 0) return 0;
     switch (code) {
-    case 1:
+    case cmdNextTile:
         current = std::uint16_t((current + 1) % count);
         break;
-    case 2:
+    case cmdPreviousTile:
         current = std::uint16_t(current == 0 ? count - 1 : current - 1);
         break;
     default:

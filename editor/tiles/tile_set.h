@@ -6,6 +6,10 @@
 
 #include "controls/control.h"
 
+// The commands a tile set panel takes.
+inline constexpr std::int16_t cmdNextTile = 1;
+inline constexpr std::int16_t cmdPreviousTile = 2;
+
 class TileSet : public Control, public CommandTarget {
 public:
     TileSet(std::uint16_t x, std::uint16_t y);
@@ -13,7 +17,7 @@ public:
     void draw() override;
     // The tile-number box, shown while the mouse button is held.
     void click() override;
-    // 1 next tile, 2 previous tile.
+    // cmdNextTile, cmdPreviousTile (both wrap round).
     std::int16_t command(std::int16_t code) override;
 
     // Loads a TIL file; on 0 the set owns `name` (a near-heap text).

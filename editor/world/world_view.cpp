@@ -117,16 +117,16 @@ void WorldView::scroll(std::int16_t code) {
         const std::uint32_t shownCols = w / tileSet->tileW;
         const std::uint32_t shownRows = h / tileSet->tileH;
         switch (code) {
-        case 1:
+        case cmdScrollRight:
             if (column + shownCols < cols) origin = std::uint16_t(origin + 1);
             break;
-        case 2:
+        case cmdScrollLeft:
             if (column != 0) origin = std::uint16_t(origin - 1);
             break;
-        case 3:
+        case cmdScrollUp:
             if (origin >= cols) origin = std::uint16_t(origin - cols);
             break;
-        case 4:
+        case cmdScrollDown:
             if (row + shownRows < rows) origin = std::uint16_t(origin + cols);
             break;
         default:
@@ -138,25 +138,25 @@ void WorldView::scroll(std::int16_t code) {
 
 std::int16_t WorldView::command(std::int16_t code) {
     switch (code) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case cmdScrollRight:
+    case cmdScrollLeft:
+    case cmdScrollUp:
+    case cmdScrollDown:
         scroll(code);
         break;
-    case 5:
+    case cmdLoadWorld:
         if (loadWorld() == 0) layout();
         break;
-    case 6:
+    case cmdLoadTileSet:
         if (loadTileSet() == 0) layout();
         break;
-    case 7:
+    case cmdSaveWorld:
         save(0);
         break;
-    case 8:
+    case cmdResize:
         resize(0, 0);
         break;
-    case 9:
+    case cmdInfo:
         info();
         break;
     default:

@@ -10,6 +10,17 @@ class TileSet;
 
 inline constexpr std::uint8_t emptyCell = 255;
 
+// The commands a world view takes.
+inline constexpr std::int16_t cmdScrollRight = 1;
+inline constexpr std::int16_t cmdScrollLeft = 2;
+inline constexpr std::int16_t cmdScrollUp = 3;
+inline constexpr std::int16_t cmdScrollDown = 4;
+inline constexpr std::int16_t cmdLoadWorld = 5;
+inline constexpr std::int16_t cmdLoadTileSet = 6;
+inline constexpr std::int16_t cmdSaveWorld = 7;
+inline constexpr std::int16_t cmdResize = 8;
+inline constexpr std::int16_t cmdInfo = 9;
+
 class WorldView : public Control, public CommandTarget {
 public:
     WorldView(TileSet* tileSet, std::uint16_t cols, std::uint16_t rows);
@@ -22,7 +33,7 @@ public:
     virtual void layout();
     std::int16_t command(std::int16_t code) override;
 
-    // 1 right, 2 left, 3 up, 4 down by one cell, then redraw.
+    // One cell right, left, up or down (cmdScroll...), then redraw.
     void scroll(std::int16_t code);
     std::int16_t save(std::int16_t ask);
     std::int16_t loadWorld();

@@ -23,34 +23,13 @@
 #include "graphics/text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/main_screen_points.h"
 #include "support/scratch_dir.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
 
 namespace editor_test {
 
-// Where the parts of the main screen stand.
-struct Point {
-    unsigned x, y;
-};
-inline constexpr Point quitButton{260, 192};
-inline constexpr Point loadTilButton{260, 127};
-inline constexpr Point tileLeft{247, 45};
-inline constexpr Point tileRight{260, 45};
-inline constexpr Point scrollUp{270, 75};
-inline constexpr Point scrollDown{270, 101};
-inline constexpr Point scrollLeft{257, 88};
-inline constexpr Point scrollRight{283, 88};
-// A place in the right-hand column where no control stands.
-inline constexpr Point emptyColumn{300, 60};
-
-inline std::string click(Point p, std::string_view button = "left") {
-    return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
-           std::string(button) + "\n";
-}
-inline std::string move(Point p) {
-    return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-}
 inline std::string repeat(const std::string& lines, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += lines;

@@ -29,6 +29,17 @@ struct Rect {
     }
 };
 
+// The text buttons from the top, and the arrows with their glyphs in array order.
+const ScreenPlace textButtons[] = {loadTilPlace, loadWldPlace, saveWldPlace,
+                                   wldInfoPlace, redimPlace,   quitPlace};
+struct Arrow {
+    ScreenPlace at;
+    char glyph;
+};
+const Arrow arrows[] = {{previousTilePlace, glyphLeft}, {nextTilePlace, glyphRight},
+                        {scrollUpPlace, glyphUp},       {scrollDownPlace, glyphDown},
+                        {scrollLeftPlace, glyphLeft},   {scrollRightPlace, glyphRight}};
+
 }  // namespace
 
 TEST(StartUp, WithoutMouseShowsTheErrorThenTextModeAndTheFarewell) {
@@ -88,11 +99,12 @@ TEST(StartUp, AButtonHeldThroughTheMouseResetIsWaitedFor) {
 
 TEST(MainScreen, FirstPictureShowsTheFourteenControlsWithBlackBetween) {
     EditorSession session;
-    const std::vector<Rect> rects = {
-        {0, 0, 240, 192},    {242, 2, 20, 20},    {242, 122, 72, 12}, {242, 135, 72, 12},
-        {242, 148, 72, 12},  {242, 161, 72, 12},  {242, 174, 72, 12}, {242, 187, 72, 12},
-        {242, 40, 12, 12},   {255, 40, 12, 12},   {265, 70, 12, 12},  {265, 96, 12, 12},
-        {252, 83, 12, 12},   {278, 83, 12, 12}};
+    // The view without a tile set shows 15 x 12 cells of 16 x 16; the empty panel
+    // is 20 x 20.
+    std::vector<Rect> rects = {{0, 0, 240, 192},
+                               {tileSetPanelPlace.x, tileSetPanelPlace.y, 20, 20}};
+    for (const ScreenPlace p : textButtons) rects.push_back({p.x, p.y, 72, 12});
+    for (const Arrow& a : arrows) rects.push_back({a.at.x, a.at.y, 12, 12});
     for (unsigned y = 0; y < 200; ++y)
         for (unsigned x = 0; x < 320; ++x) {
             bool inside = false;
@@ -117,30 +129,27 @@ TEST(MainScreen, FirstPictureShowsTheFourteenControlsWithBlackBetween) {
 
     const char* labels[] = {"Load TIL", "Load WLD", "Save WLD", "WLD Info", "Redim   ", "Quit    "};
     for (int i = 0; i < 6; ++i) {
-        const unsigned y = 122 + 13 * i;
+        const unsigned x = textButtons[i].x, y = textButtons[i].y;
         auto* button = static_cast<TextButton*>(mainControls[2 + i]);
         EXPECT_STREQ(button->label, labels[i]);
-        EXPECT_TRUE(filled(242, y, 70, 1, 2)) << labels[i];          // face
-        EXPECT_TRUE(showsText(244, y + 1, labels[i], 14, 2));         // label
-        EXPECT_TRUE(filled(312, y + 2, 2, 10, 7)) << labels[i];     // shadow
-        EXPECT_TRUE(filled(244, y + 10, 68, 2, 7)) << labels[i];
-        EXPECT_TRUE(filled(312, y, 2, 2, 0));                         // unpainted corner
+        EXPECT_TRUE(filled(x, y, 70, 1, 2)) << labels[i];               // face
+        EXPECT_TRUE(showsText(x + 2, y + 1, labels[i], 14, 2));         // label
+        EXPECT_TRUE(filled(x + 70, y + 2, 2, 10, 7)) << labels[i];     // shadow
+        EXPECT_TRUE(filled(x + 2, y + 10, 68, 2, 7)) << labels[i];
+        EXPECT_TRUE(filled(x + 70, y, 2, 2, 0));                         // unpainted corner
     }
-    struct Arrow {
-        unsigned x, y;
-        char glyph;
-    };
-    for (const Arrow a : {Arrow{242, 40, 27}, Arrow{255, 40, 26}, Arrow{265, 70, 24},
-                          Arrow{265, 96, 25}, Arrow{252, 83, 27}, Arrow{278, 83, 26}}) {
-        EXPECT_TRUE(filled(a.x, a.y, 12, 1, 8));
-        EXPECT_TRUE(filled(a.x, a.y + 11, 12, 1, 8));
-        EXPECT_TRUE(showsText(a.x + 2, a.y + 2, std::string(1, a.glyph), 9, 7));
+    for (const Arrow& a : arrows) {
+        EXPECT_TRUE(filled(a.at.x, a.at.y, 12, 1, 8));
+        EXPECT_TRUE(filled(a.at.x, a.at.y + 11, 12, 1, 8));
+        EXPECT_TRUE(showsText(a.at.x + 2, a.at.y + 2, std::string(1, a.glyph), 9, 7));
     }
 }
 
 TEST(MainScreen, ButtonsSendTheirCodesToTheirTargets) {
     EditorSession session;
-    const int codes[] = {6, 5, 7, 9, 8, -1, 2, 1, 3, 4, 2, 1};
+    const int codes[] = {cmdLoadTileSet,  cmdLoadWorld, cmdSaveWorld,  cmdInfo,
+                         cmdResize,       cmdQuit,      cmdPreviousTile, cmdNextTile,
+                         cmdScrollUp,     cmdScrollDown, cmdScrollLeft, cmdScrollRight};
     for (int i = 0; i < 12; ++i) {
         auto* button = static_cast<Button*>(mainControls[2 + i]);
         EXPECT_EQ(button->code, codes[i]) << "button " << i;

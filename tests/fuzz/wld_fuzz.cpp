@@ -88,7 +88,7 @@ void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::He
     view->layout();
 
     const bool replaces = fault == wld::Fault::none && opensAsTileSet(header.tileSetName);
-    view->command(5);
+    view->command(cmdLoadWorld);
     if (replaces) {
         FUZZ_CHECK(std::strcmp(tiles->fileName, header.tileSetName) == 0);
         FUZZ_CHECK(view->cols == header.cols && view->rows == header.rows);
@@ -100,7 +100,8 @@ void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::He
         FUZZ_CHECK(std::all_of(view->cells, view->cells + 800, [](std::uint8_t c) { return c == emptyCell; }));
     }
     checkViewInvariants(*view, *tiles);
-    for (std::int16_t code : {1, 1, 1, 4, 4, 4, 2, 3}) {
+    for (std::int16_t code : {cmdScrollRight, cmdScrollRight, cmdScrollRight, cmdScrollDown,
+                              cmdScrollDown, cmdScrollDown, cmdScrollLeft, cmdScrollUp}) {
         view->command(code);
         checkViewInvariants(*view, *tiles);
     }

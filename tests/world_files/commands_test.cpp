@@ -42,7 +42,7 @@ using WorldFiles = EditorSession;
 TEST_F(WorldFiles, SaveWldWritesThe20x40WorldIn852Bytes) {
     start();
     loadAndPaint();
-    click(at::saveWld);
+    click(saveWldButton);
     enter("w.wld");
     run();
 
@@ -58,12 +58,12 @@ TEST_F(WorldFiles, ASavedWorldLoadsBackWithItsTileSet) {
     writeBytes("small.til", tilFile(8, 8, 2));
     start();
     loadAndPaint();
-    click(at::saveWld);
+    click(saveWldButton);
     enter("w.wld");
-    click(at::loadTil);  // another set and an empty world in between
+    click(loadTilButton);  // another set and an empty world in between
     enter("small.til");
-    click(at::scrollRight);
-    click(at::loadWld);
+    click(scrollRight);
+    click(loadWldButton);
     enter("w.wld");
     run();
 
@@ -86,7 +86,7 @@ TEST_F(WorldFiles, SaveWldOnAnUnmodifiedWorldShowsNoBox) {
     act("move 250 153");
     EditorState before;
     call([&] { before = EditorState::now(); });
-    click(at::saveWld);
+    click(saveWldButton);
     // The name box would stand at (20, 20) with its white title bar; a box up
     // here would also swallow the Quit click and leave the script exhausted.
     call([&] {
@@ -102,7 +102,7 @@ TEST_F(WorldFiles, SaveWldOnAnUnmodifiedWorldShowsNoBox) {
 
 struct QuestionCase {
     const char* name;
-    const char* button;
+    Point button;
     char answer;
     const char* saveName;  // typed after "y"
     const char* loadName;  // null: the load's name box is cancelled with Esc
@@ -118,7 +118,7 @@ TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
     Bytes otherCells(100);
     for (unsigned i = 0; i < otherCells.size(); ++i) otherCells[i] = std::uint8_t(i);
     writeBytes("other.wld", wldFile("small.til", 10, 10, otherCells));
-    const bool loadsWorld = std::strcmp(c.button, at::loadWld) == 0;
+    const bool loadsWorld = c.button == loadWldButton;
 
     start();
     loadAndPaint();
@@ -160,13 +160,13 @@ TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, SaveQuestion,
-    ::testing::Values(QuestionCase{"LoadTilNo", at::loadTil, 'n', nullptr, "small.til"},
-                      QuestionCase{"LoadTilYes", at::loadTil, 'y', "s.wld", "small.til"},
-                      QuestionCase{"LoadTilNoCancelled", at::loadTil, 'n', nullptr, nullptr},
-                      QuestionCase{"LoadTilYesCancelled", at::loadTil, 'y', "s.wld", nullptr},
-                      QuestionCase{"LoadWldNo", at::loadWld, 'n', nullptr, "other.wld"},
-                      QuestionCase{"LoadWldYes", at::loadWld, 'Y', "s.wld", "other.wld"},
-                      QuestionCase{"LoadWldYesCancelled", at::loadWld, 'y', "s.wld", nullptr}),
+    ::testing::Values(QuestionCase{"LoadTilNo", loadTilButton, 'n', nullptr, "small.til"},
+                      QuestionCase{"LoadTilYes", loadTilButton, 'y', "s.wld", "small.til"},
+                      QuestionCase{"LoadTilNoCancelled", loadTilButton, 'n', nullptr, nullptr},
+                      QuestionCase{"LoadTilYesCancelled", loadTilButton, 'y', "s.wld", nullptr},
+                      QuestionCase{"LoadWldNo", loadWldButton, 'n', nullptr, "other.wld"},
+                      QuestionCase{"LoadWldYes", loadWldButton, 'Y', "s.wld", "other.wld"},
+                      QuestionCase{"LoadWldYesCancelled", loadWldButton, 'y', "s.wld", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldFiles, RedimReadsTheSizesTypedAndRefusesWhatDoesNotFit) {
@@ -189,7 +189,7 @@ TEST_F(WorldFiles, RedimReadsTheSizesTypedAndRefusesWhatDoesNotFit) {
     start();
     for (const Row& row : table) {
         call([] { mainWorldView->modified = 0; });
-        click(at::redim);
+        click(redimButton);
         enter(row.typed);
         if (row.message) {
             call([&row] { EXPECT_TRUE(centredBoxUp(4)) << row.typed; });
@@ -214,8 +214,8 @@ TEST_F(WorldFiles, RedimKeepsTheCellsAsBytes) {
         for (unsigned i = 0; i < 800; ++i) mainWorldView->cells[i] = std::uint8_t(i * 7 % 251);
         block = mainWorldView->cells;
     });
-    click(at::scrollRight);
-    click(at::redim);
+    click(scrollRight);
+    click(redimButton);
     enter("40x20");
     call([&] {
         // Same number of cells: the block is not touched; old rows 0 and 1 are new row 0.
@@ -223,12 +223,12 @@ TEST_F(WorldFiles, RedimKeepsTheCellsAsBytes) {
         for (unsigned i = 0; i < 800; ++i) ASSERT_EQ(mainWorldView->cells[i], i * 7 % 251) << i;
         EXPECT_EQ(mainWorldView->origin, 0);
     });
-    click(at::redim);
+    click(redimButton);
     enter("10x10");
     call([&] {
         for (unsigned i = 0; i < 100; ++i) ASSERT_EQ(mainWorldView->cells[i], i * 7 % 251) << i;
     });
-    click(at::redim);
+    click(redimButton);
     enter("20x20");
     call([&] {
         // Growing keeps the first 100 bytes; the cells beyond them are empty.
@@ -257,16 +257,16 @@ TEST_P(InfoBox, ShowsTheWorldsValues) {
     writeBytes("a_long_folder_name_here/and_a_long_tile_set.til", tilFile(16, 16, 4));
     start();
     if (c.tileSetPath) {
-        click(at::loadTil);
+        click(loadTilButton);
         enter(c.tileSetPath);
     }
     if (c.paintAndScroll) {
-        click("5 5");
-        click(at::scrollRight);
-        click(at::scrollRight);
-        click(at::scrollDown);
+        click({5, 5});
+        click(scrollRight);
+        click(scrollRight);
+        click(scrollDown);
     }
-    click(at::wldInfo);
+    click(wldInfoButton);
     Bytes shown;
     call([&] {
         const std::uint8_t* frame = platform::frameBuffer();

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 struct LoadFailure {
     const char* name;
-    const char* button;
+    Point button;
     const char* typed;
     const char* settings = "";
 };
@@ -47,8 +47,8 @@ TEST_P(FailedLoad, LeavesEverythingAsItWas) {
 
     start(c.settings);
     loadAndPaint();
-    click(at::scrollRight);
-    act(std::string("move ") + c.button);
+    click(scrollRight);
+    act(move(c.button));
     EditorState before;
     call([&] { before = EditorState::now(); });
     click(c.button);
@@ -65,17 +65,17 @@ TEST_P(FailedLoad, LeavesEverythingAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedLoad,
-    ::testing::Values(LoadFailure{"WorldFileMissing", at::loadWld, "missing.wld"},
-                      LoadFailure{"TileSetOfWorldMissing", at::loadWld, "notil.wld"},
-                      LoadFailure{"WorldWithoutTileSet", at::loadWld, "nameless.wld"},
-                      LoadFailure{"ShorterThanHeader", at::loadWld, "short.wld"},
-                      LoadFailure{"NoCells", at::loadWld, "zero.wld"},
-                      LoadFailure{"MoreThan65535Cells", at::loadWld, "huge.wld"},
-                      LoadFailure{"ShorterThanCells", at::loadWld, "cut.wld"},
-                      LoadFailure{"NotAFile", at::loadWld, "folder.wld"},
-                      LoadFailure{"NoMemoryForCells", at::loadWld, "big.wld", "farmem 40000"},
-                      LoadFailure{"TileSetMissing", at::loadTil, "gone.til"},
-                      LoadFailure{"NotATileSet", at::loadTil, "bad.til"}),
+    ::testing::Values(LoadFailure{"WorldFileMissing", loadWldButton, "missing.wld"},
+                      LoadFailure{"TileSetOfWorldMissing", loadWldButton, "notil.wld"},
+                      LoadFailure{"WorldWithoutTileSet", loadWldButton, "nameless.wld"},
+                      LoadFailure{"ShorterThanHeader", loadWldButton, "short.wld"},
+                      LoadFailure{"NoCells", loadWldButton, "zero.wld"},
+                      LoadFailure{"MoreThan65535Cells", loadWldButton, "huge.wld"},
+                      LoadFailure{"ShorterThanCells", loadWldButton, "cut.wld"},
+                      LoadFailure{"NotAFile", loadWldButton, "folder.wld"},
+                      LoadFailure{"NoMemoryForCells", loadWldButton, "big.wld", "farmem 40000"},
+                      LoadFailure{"TileSetMissing", loadTilButton, "gone.til"},
+                      LoadFailure{"NotATileSet", loadTilButton, "bad.til"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
@@ -86,7 +86,7 @@ TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
     for (unsigned i = 0; i < cells.size(); ++i) cells[i] = std::uint8_t(i);
     writeBytes("w.wld", wldFile(name, 3, 2, cells));
     start();
-    click(at::loadWld);
+    click(loadWldButton);
     enter("w.wld");
     run();
     EXPECT_EQ(std::string(mainTileSet->fileName), name);
@@ -101,9 +101,9 @@ TEST_F(EditorSession, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld)
     // for the tiles, and the 1 x 1 world cannot grow to 20 x 40 in the rest.
     writeBytes("many.til", tilFile(24, 32, 200));
     start("farmem 60000");
-    click(at::redim);
+    click(redimButton);
     enter("1");
-    click(at::loadTil);
+    click(loadTilButton);
     key('n');
     enter("many.til");
     act("key 13");  // errMemory for the tiles
@@ -124,7 +124,7 @@ TEST_F(EditorSession, LoadTilIntoAWorldThatNeverHadCellsLeavesItWithout) {
     writeBytes("one.til", tilFile(1, 1, 1));
     start("farmem 700");
     ASSERT_EQ(mainWorldView->cells, nullptr);
-    click(at::loadTil);
+    click(loadTilButton);
     enter("one.til");
     act("key 13");  // errMemory for the cells
     run();
@@ -138,11 +138,11 @@ TEST_F(EditorSession, LoadTilIntoAWorldThatNeverHadCellsLeavesItWithout) {
 
 TEST_F(EditorSession, RedimWithoutMemoryKeepsTheWorld) {
     start("farmem 30000");
-    click(at::scrollRight);
+    click(scrollRight);
     act("move 250 179");
     EditorState before;
     call([&] { before = EditorState::now(); });
-    click(at::redim);
+    click(redimButton);
     enter("255x257");
     call([] { EXPECT_TRUE(centredBoxUp(3)); });  // errMemory
     act("key 13");
@@ -260,7 +260,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
 
     start();
     loadAndPaint();
-    click(at::saveWld);
+    click(saveWldButton);
     enter(dir + "/w.wld");
     call([] { EXPECT_TRUE(centredBoxUp(3)); });  // "Unable to save file", the name, the reason
     act("key 13");

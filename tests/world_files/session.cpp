@@ -83,7 +83,7 @@ void EditorSession::call(std::function<void()> check) {
 }
 
 void EditorSession::run() {
-    click(at::quit);
+    click(quitButton);
     // The main loop idles once more after the Quit command before it ends.
     call([] {});
     app->run();
@@ -95,11 +95,11 @@ void EditorSession::finish(const std::string& answers) {
 }
 
 void EditorSession::loadAndPaint() {
-    click(at::loadTil);
+    click(loadTilButton);
     enter("tiles.til");
-    click("5 5");
-    click(at::nextTile);
-    click("40 20");
+    click({5, 5});
+    click(tileRight);
+    click({40, 20});
 }
 
 bool EditorSession::centredBoxUp(unsigned lines) {

@@ -14,22 +14,10 @@
 
 #include "app/application.h"
 #include "app/main_screen.h"
+#include "support/main_screen_points.h"
 #include "support/scratch_dir.h"
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Points on the main screen's buttons.
-namespace at {
-inline constexpr const char* loadTil = "250 127";
-inline constexpr const char* loadWld = "250 140";
-inline constexpr const char* saveWld = "250 153";
-inline constexpr const char* wldInfo = "250 166";
-inline constexpr const char* redim = "250 179";
-inline constexpr const char* quit = "250 192";
-inline constexpr const char* scrollRight = "283 88";
-inline constexpr const char* scrollDown = "270 101";
-inline constexpr const char* nextTile = "260 45";
-}  // namespace at
 
 Bytes readBytes(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
@@ -51,7 +39,7 @@ protected:
     void start(const std::string& settings = "");
     // Queues script lines (one command each).
     void act(const std::string& lines);
-    void click(const char* point) { act(std::string("click ") + point); }
+    void click(Point p) { act(::click(p)); }
     // Types `text` into a box and presses Enter.
     void enter(const std::string& text) { act("type " + text + "\nenter"); }
     void key(char c) { act("key " + std::to_string(unsigned(static_cast<unsigned char>(c)))); }
