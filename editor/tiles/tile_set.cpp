@@ -1,6 +1,5 @@
 #include "tiles/tile_set.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/errors.h"
+#include "formats/open_regular.h"
 #include "graphics/graphics.h"
 #include "graphics/text.h"
 #include "mouse/mouse_driver.h"
@@ -90,7 +90,7 @@ TileSet::~TileSet() {
 }
 
 std::int16_t TileSet::load(char* name) {
-    const int file = ::open(name, O_RDONLY);
+    const int file = openRegular(name);
     if (file < 0) {
         showError(errOpenFile, name);
         return -1;

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "dialogs/dialog.h"
 #include "dialogs/errors.h"
 #include "dialogs/input_box.h"
+#include "formats/open_regular.h"
 #include "platform/platform.h"
 #include "tiles/tile_set.h"
 #include "formats/wld_file.h"
@@ -67,7 +67,7 @@ std::int16_t WorldView::loadWorld() {
     save(1);
     char* name = askName("WLD file to load ...");
     if (!name) return -1;
-    const int fd = open(name, O_RDONLY);
+    const int fd = openRegular(name);
     if (fd < 0) {
         showError(errOpenFile, name);
         platform::nearFree(name);

@@ -1,13 +1,12 @@
 // The built-in palette, its loading through the DAC ports, and the colours the
 // headless backend shows for it in a screenshot.
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
 #include "graphics/text.h"
 #include "screen_fixture.h"
 #include "support/png_reader.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -68,10 +67,10 @@ TEST_F(Palette, AScreenshotShowsEveryEntryWidenedToEightBits) {
         drawColour = static_cast<std::uint8_t>(i);
         fillRect(static_cast<std::uint16_t>(i % 64 * 5), static_cast<std::uint16_t>(i / 64 * 10), 5, 10);
     }
-    const std::string path = ::testing::TempDir() + "palette_" + std::to_string(getpid()) + ".png";
+    const test_support::ScratchDir folder;
+    const std::string path = folder / "palette.png";
     ASSERT_TRUE(platform::headless::writePng(path));
     const auto shot = test_support::readPng(path);
-    std::remove(path.c_str());
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width, 320u);
     ASSERT_EQ(shot->height, 200u);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/headless/headless.h"
 #include "session.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
@@ -77,6 +78,67 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFailure{"TileSetMissing", loadTilButton, "gone.til"},
                       LoadFailure{"NotATileSet", loadTilButton, "bad.til"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO where a file is named, typed or stored in a world: opening it the
+// usual way would wait for ever for a writer. The load refuses it at once
+// with the very box a file that cannot be opened gives, and changes nothing.
+struct FifoLoad {
+    const char* name;
+    const char* button;
+    const char* typed;
+    const char* fifo;
+};
+
+void PrintTo(const FifoLoad& c, std::ostream* os) { *os << c.name; }
+
+class FifoInsteadOfAFile : public EditorSession, public ::testing::WithParamInterface<FifoLoad> {
+protected:
+    void TearDown() override {
+        alarm(0);
+        EditorSession::TearDown();
+    }
+};
+
+TEST_P(FifoInsteadOfAFile, IsRefusedLikeAFileThatCannotBeOpened) {
+    const FifoLoad& c = GetParam();
+    alarm(30);  // a load that waits on the FIFO ends the test here
+    writeBytes("w.wld", wldFile("x.til", 20, 40, Bytes(800, 3)));
+    auto screen = [] {
+        Bytes pixels;
+        for (unsigned y = 0; y < 200; ++y)
+            for (unsigned x = 0; x < 320; ++x) pixels.push_back(platform::headless::pixel(x, y));
+        return pixels;
+    };
+    start();
+    loadAndPaint();
+    act(std::string("move ") + c.button);  // the pointer away from the view
+    EditorState before;
+    Bytes missingBox, fifoBox;
+    call([&] { before = EditorState::now(); });
+    // Nothing of that name yet: the box of a file that cannot be opened.
+    click(c.button);
+    key('n');
+    enter(c.typed);
+    call([&] { missingBox = screen(); });
+    act("key 13");
+    call([&] { ASSERT_EQ(mkfifo(c.fifo, 0600), 0); });
+    click(c.button);
+    key('n');
+    enter(c.typed);
+    call([&] { fifoBox = screen(); });
+    act("key 13");
+    call([&] { EXPECT_EQ(EditorState::now(), before); });
+    run();
+    EXPECT_TRUE(fifoBox == missingBox) << "the FIFO gives another box than a missing file";
+    EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
+    finish("key 110");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FifoInsteadOfAFile,
+                         ::testing::Values(FifoLoad{"TileSet", at::loadTil, "x.til", "x.til"},
+                                           FifoLoad{"World", at::loadWld, "x.wld", "x.wld"},
+                                           FifoLoad{"TileSetOfAWorld", at::loadWld, "w.wld", "x.til"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
     const std::string name = "tile_set_with_a_name_of_exactly_48_characters.ti";
