@@ -1,0 +1,41 @@
+#include "pavmap/import_output.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "pavmap/import_error.h"
+
+namespace pavmap {
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+ImportOutput::ImportOutput(const std::string& path, const std::vector<std::string>& inputs)
+    : path_(path) {
+    for (const std::string& input : inputs)
+        if (sameFile(path, input))
+            throw ImportError(path + ": is the input " + input + ", which an import never replaces");
+    if (const int error = file_.begin(path.c_str())) fail(error);
+}
+
+void ImportOutput::write(const void* data, std::size_t n) {
+    if (const int error = file_.write(data, n)) fail(error);
+}
+
+void ImportOutput::commit() {
+    if (const int error = file_.commit()) fail(error);
+}
+
+void ImportOutput::fail(int error) const {
+    throw ImportError(path_ + ": cannot write: " + std::strerror(error));
+}
+
+}  // namespace pavmap

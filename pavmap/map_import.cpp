@@ -1,0 +1,94 @@
+#include "pavmap/map_import.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "formats/til_format.h"
+#include "formats/wld_file.h"
+#include "pavmap/import_error.h"
+#include "pavmap/import_output.h"
+#include "pavmap/png_sheet.h"
+#include "pavmap/sheet_tiles.h"
+
+namespace pavmap {
+
+namespace {
+
+// Tiles of `size` pixels that fit in `extent` after the margin, `spacing` apart.
+std::uint32_t fitting(std::uint32_t extent, std::uint32_t margin, std::uint32_t size,
+                      std::uint32_t spacing) {
+    if (extent < std::uint64_t(margin) + size) return 0;
+    return std::uint32_t((std::uint64_t(extent) - margin + spacing) / (std::uint64_t(size) + spacing));
+}
+
+}  // namespace
+
+std::string tileSetBeside(const std::string& wld) {
+    return std::filesystem::path(wld).replace_extension(".til").string();
+}
+
+ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
+                         bool nearest, std::uint8_t transparentIndex) {
+    ImportedWorld world;
+    world.cells = worldCells(map, mapPath);
+
+    const TiledTileset& ts = map.tileset;
+    PngSheet sheet(ts.image);
+    SheetGrid grid = ts.grid;
+    if (!ts.hasColumns) grid.columns = fitting(sheet.width(), grid.margin, grid.tileW, grid.spacing);
+    if (!ts.hasCount)
+        grid.count = grid.columns * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
+    if (grid.count > 255)
+        throw ImportError(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
+                          " tiles; a world can use at most 255");
+
+    world.til.assign(til::headerTemplate.begin(), til::headerTemplate.end());
+    world.til[til::widthOffset] = std::uint8_t(grid.tileW);
+    world.til[til::heightOffset] = std::uint8_t(grid.tileH);
+    world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
+    PaletteMatch match(palette, nearest, transparentIndex, ts.colourKey);
+    cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
+        world.til.insert(world.til.end(), bytes, bytes + n);
+    });
+    world.tiles = grid.count;
+    world.moved = match.moved();
+    return world;
+}
+
+MapReport importMap(const MapImport& job, const Palette8& palette) {
+    const std::string tilPath = tileSetBeside(job.output);
+    if (tilPath == job.output)
+        throw ImportError(job.output + ": the world needs a name of its own beside its tile set " +
+                          tilPath);
+    const std::string tilName = std::filesystem::path(tilPath).filename().string();
+    if (tilName.size() >= wld::nameSize)
+        throw ImportError(job.output + ": the tile set's name " + tilName + " is longer than the " +
+                          std::to_string(wld::nameSize - 1) + " characters a world can name");
+
+    const TiledMap map = readTiledMap(job.map);
+    const ImportedWorld world = buildWorld(map, job.map, palette, job.nearest, job.transparentIndex);
+
+    const std::vector<std::string> inputs = {job.map, map.tileset.where, map.tileset.image};
+    ImportOutput til(tilPath, inputs);
+    til.write(world.til.data(), world.til.size());
+    ImportOutput wld(job.output, inputs);
+    std::uint8_t header[wld::headerSize];
+    wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
+    wld.write(header, sizeof header);
+    wld.write(world.cells.data(), world.cells.size());
+    til.commit();
+    wld.commit();
+
+    MapReport report;
+    report.cols = map.cols;
+    report.rows = map.rows;
+    report.tiles = world.tiles;
+    report.tileSet = tilPath;
+    report.moved = world.moved;
+    report.pastEnd = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(), [&](std::uint8_t c) {
+        return c != 255 && c >= world.tiles;
+    }));
+    return report;
+}
+
+}  // namespace pavmap

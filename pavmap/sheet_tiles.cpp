@@ -1,0 +1,104 @@
+#include "pavmap/sheet_tiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "pavmap/import_error.h"
+
+namespace pavmap {
+
+namespace {
+
+std::uint64_t span(std::uint32_t margin, std::uint32_t n, std::uint32_t size,
+                   std::uint32_t spacing) {
+    return n == 0 ? 0 : std::uint64_t(margin) + std::uint64_t(n) * size +
+                            std::uint64_t(n - 1) * spacing;
+}
+
+std::uint32_t rowsOf(const SheetGrid& grid) {
+    return grid.columns == 0 ? 0 : (grid.count + grid.columns - 1) / grid.columns;
+}
+
+// Why pixel x of row y, which `match` could not map, is refused.
+[[noreturn]] void refusePixel(const PngSheet& sheet, const std::string& sheetName,
+                              const std::uint8_t* row, std::uint32_t x, std::uint32_t y) {
+    char what[200];
+    if (sheet.indexed()) {
+        const std::uint8_t i = row[x];
+        if (i >= sheet.palette().size()) {
+            std::snprintf(what, sizeof what, "pixel (%u, %u) has index %u, past the %zu entries of its palette",
+                          x, y, i, sheet.palette().size());
+        } else {
+            const Rgba& c = sheet.palette()[i];
+            std::snprintf(what, sizeof what,
+                          "pixel (%u, %u) has colour #%02X%02X%02X (entry %u of its palette), which is "
+                          "not in the editor's palette (--nearest takes the nearest entry)",
+                          x, y, c.r, c.g, c.b, i);
+        }
+    } else {
+        const std::uint8_t* p = row + 4 * std::size_t(x);
+        const bool rounded = sheet.roundedPixels() && sheet.roundedPixels()[x];
+        std::snprintf(what, sizeof what,
+                      "pixel (%u, %u) has colour #%02X%02X%02X%s, which is not in the editor's "
+                      "palette (--nearest takes the nearest entry)",
+                      x, y, p[0], p[1], p[2], rounded ? " (rounded from 16 bits)" : "");
+    }
+    throw ImportError(sheetName + ": " + what);
+}
+
+}  // namespace
+
+std::uint64_t SheetGrid::spanW() const {
+    return span(margin, count < columns ? count : columns, tileW, spacing);
+}
+
+std::uint64_t SheetGrid::spanH() const { return span(margin, rowsOf(*this), tileH, spacing); }
+
+void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& grid,
+              PaletteMatch& match,
+              const std::function<void(const std::uint8_t* tiles, std::size_t bytes)>& out) {
+    if (grid.spanW() > sheet.width() || grid.spanH() > sheet.height()) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "%u x %u pixels cannot hold %u tiles of %u x %u in %u columns", sheet.width(),
+                      sheet.height(), grid.count, grid.tileW, grid.tileH, grid.columns);
+        throw ImportError(sheetName + ": " + what);
+    }
+    if (sheet.indexed()) match.useEntries(sheet.palette());
+    const std::uint32_t tileRows = rowsOf(grid);
+    const std::size_t tileBytes = grid.tileBytes();
+    const std::uint32_t stepX = grid.tileW + grid.spacing;
+    std::vector<std::uint8_t> band(std::size_t(grid.columns) * tileBytes);
+    std::vector<std::uint8_t> indices(sheet.width());
+
+    std::uint32_t y = 0;
+    for (std::uint32_t tileRow = 0; tileRow < tileRows; ++tileRow) {
+        const std::uint32_t top = grid.margin + tileRow * (grid.tileH + grid.spacing);
+        const std::uint32_t inRow =
+            tileRow + 1 < tileRows ? grid.columns : grid.count - tileRow * grid.columns;
+        for (; y < top; ++y) sheet.nextRow();  // margin or spacing
+        for (std::uint32_t line = 0; line < grid.tileH; ++line, ++y) {
+            const std::uint8_t* row = sheet.nextRow();
+            // Without spacing the tiles of a row are one run of pixels.
+            const std::uint32_t runs = grid.spacing == 0 ? 1 : inRow;
+            const std::uint32_t runW = grid.spacing == 0 ? inRow * grid.tileW : grid.tileW;
+            for (std::uint32_t r = 0; r < runs; ++r) {
+                const std::uint32_t x0 = grid.margin + r * stepX;
+                const std::int64_t miss =
+                    sheet.indexed()
+                        ? match.mapIndices(row + x0, runW, indices.data() + x0)
+                        : match.mapRgba(row + 4 * std::size_t(x0),
+                                        sheet.roundedPixels() ? sheet.roundedPixels() + x0 : nullptr,
+                                        runW, indices.data() + x0);
+                if (miss >= 0) refusePixel(sheet, sheetName, row, x0 + std::uint32_t(miss), y);
+            }
+            for (std::uint32_t c = 0; c < inRow; ++c)
+                std::memcpy(band.data() + c * tileBytes + std::size_t(line) * grid.tileW,
+                            indices.data() + grid.margin + c * stepX, grid.tileW);
+        }
+        out(band.data(), inRow * tileBytes);
+    }
+}
+
+}  // namespace pavmap

@@ -1,0 +1,15 @@
+// Tiled's JSON notation (.tmj maps, .tsj tilesets), read with nlohmann-json.
+#pragma once
+
+#include <string>
+
+#include "pavmap/tiled_map.h"
+
+namespace pavmap {
+
+// `text` is the content of the file `path`, which names it in messages and
+// from whose folder the tileset's files are found.
+TiledMap readTmj(const std::string& text, const std::string& path);
+TiledTileset tilesetFromTsj(const std::string& text, const std::string& path);
+
+}  // namespace pavmap
