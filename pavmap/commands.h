@@ -12,5 +12,6 @@ struct Context {
 };
 
 void addInfoCommand(CLI::App& program, const Context& context);
+void addImportCommand(CLI::App& program, const Context& context);
 
 }  // namespace pavmap

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 
 namespace pavmap {
 
@@ -22,7 +22,7 @@ ImportOutput::ImportOutput(const std::string& path, const std::vector<std::strin
     : path_(path) {
     for (const std::string& input : inputs)
         if (sameFile(path, input))
-            throw ImportError(path + ": is the input " + input + ", which an import never replaces");
+            throw Failure(path + ": is the input " + input + ", which an import never replaces");
     if (const int error = file_.begin(path.c_str())) fail(error);
 }
 
@@ -35,7 +35,7 @@ void ImportOutput::commit() {
 }
 
 void ImportOutput::fail(int error) const {
-    throw ImportError(path_ + ": cannot write: " + std::strerror(error));
+    throw Failure(path_ + ": cannot write: " + std::strerror(error));
 }
 
 }  // namespace pavmap

@@ -1,6 +1,6 @@
 // A file that an import writes, through the safe replacement: nothing of it
 // is seen under its name before commit(), and a failure or an exception on
-// the way leaves the old file as it was. Every failure throws ImportError
+// the way leaves the old file as it was. Every failure throws Failure
 // naming the file.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 
 namespace pavmap {
 
@@ -14,7 +14,7 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
-    throw ImportError(where + ": " + what);
+    throw Failure(where + ": " + what);
 }
 
 std::string countText(std::size_t found, std::size_t cells) {

@@ -1,7 +1,7 @@
 // The cells of a Tiled tile layer as written in its data: comma-separated
 // numbers, or base64 of little-endian 32-bit ids, raw or compressed with zlib
 // or gzip. Each decoder checks that exactly `cells` ids are there and throws
-// ImportError with `where` (the file and the layer) in front of the reason.
+// Failure with `where` (the file and the layer) in front of the reason.
 #pragma once
 
 #include <cstdint>

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     program.fallthrough();
 
     pavmap::addInfoCommand(program, context);
+    pavmap::addImportCommand(program, context);
 
     try {
         program.parse(argc, argv);

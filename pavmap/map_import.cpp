@@ -5,10 +5,11 @@
 
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 #include "pavmap/import_output.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
+#include "pavmap/world_input.h"
 
 namespace pavmap {
 
@@ -23,9 +24,7 @@ std::uint32_t fitting(std::uint32_t extent, std::uint32_t margin, std::uint32_t 
 
 }  // namespace
 
-std::string tileSetBeside(const std::string& wld) {
-    return std::filesystem::path(wld).replace_extension(".til").string();
-}
+std::string tileSetBeside(const std::string& wld) { return withExtension(wld, ".til"); }
 
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
                          bool nearest, std::uint8_t transparentIndex) {
@@ -39,7 +38,7 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
     if (!ts.hasCount)
         grid.count = grid.columns * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
     if (grid.count > 255)
-        throw ImportError(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
+        throw Failure(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
                           " tiles; a world can use at most 255");
 
     world.til.assign(til::headerTemplate.begin(), til::headerTemplate.end());
@@ -58,11 +57,11 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
 MapReport importMap(const MapImport& job, const Palette8& palette) {
     const std::string tilPath = tileSetBeside(job.output);
     if (tilPath == job.output)
-        throw ImportError(job.output + ": the world needs a name of its own beside its tile set " +
+        throw Failure(job.output + ": the world needs a name of its own beside its tile set " +
                           tilPath);
     const std::string tilName = std::filesystem::path(tilPath).filename().string();
     if (tilName.size() >= wld::nameSize)
-        throw ImportError(job.output + ": the tile set's name " + tilName + " is longer than the " +
+        throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
                           std::to_string(wld::nameSize - 1) + " characters a world can name");
 
     const TiledMap map = readTiledMap(job.map);

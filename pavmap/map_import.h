@@ -37,11 +37,11 @@ struct MapReport {
 std::string tileSetBeside(const std::string& wld);
 
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
-// image. Throws ImportError.
+// image. Throws Failure.
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
                          bool nearest, std::uint8_t transparentIndex);
 
-// Reads, builds and writes both files; throws ImportError having written
+// Reads, builds and writes both files; throws Failure having written
 // neither when anything is wrong.
 MapReport importMap(const MapImport& job, const Palette8& palette);
 

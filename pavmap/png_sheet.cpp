@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 
 // libpng reports errors by longjmp. Every function here that calls into it
 // sets the jump point itself and keeps no object with a destructor in its own
@@ -76,7 +76,7 @@ void PngSheet::release() {
     file_ = nullptr;
 }
 
-void PngSheet::fail(const char* what) const { throw ImportError(path_ + ": " + what); }
+void PngSheet::fail(const char* what) const { throw Failure(path_ + ": " + what); }
 
 bool PngSheet::readHeader() {
     if (setjmp(png_jmpbuf(png_))) return false;

@@ -21,7 +21,7 @@ struct Rgba {
 
 class PngSheet {
 public:
-    // Opens and reads the header; throws ImportError naming `path` when it
+    // Opens and reads the header; throws Failure naming `path` when it
     // cannot be opened or is not a PNG.
     explicit PngSheet(const std::string& path);
     ~PngSheet();
@@ -36,7 +36,7 @@ public:
     const std::vector<Rgba>& palette() const { return palette_; }
 
     // The next row, top to bottom: width() indices for an indexed sheet,
-    // otherwise width() RGBA pixels (4 bytes each). Throws ImportError when the
+    // otherwise width() RGBA pixels (4 bytes each). Throws Failure when the
     // data is broken or ends early. The pointer stays valid until the next call.
     const std::uint8_t* nextRow();
     // For the row nextRow() last gave: one byte a pixel, nonzero where a

@@ -1,7 +1,7 @@
 #include "pavmap/sheet_import.h"
 
 #include "formats/til_format.h"
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 #include "pavmap/import_output.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
@@ -23,7 +23,7 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
     report.droppedW = sheet.width() % job.tileW;
     report.droppedH = sheet.height() % job.tileH;
     if ((report.droppedW || report.droppedH) && !job.crop)
-        throw ImportError(job.sheet + ": " + size(sheet.width(), sheet.height()) +
+        throw Failure(job.sheet + ": " + size(sheet.width(), sheet.height()) +
                           " pixels is not a whole number of " + tiles +
                           " (--crop drops the remainder)");
     SheetGrid grid;
@@ -32,10 +32,10 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
     grid.columns = sheet.width() / job.tileW;
     const std::uint64_t count = std::uint64_t(grid.columns) * (sheet.height() / job.tileH);
     if (count == 0)
-        throw ImportError(job.sheet + ": " + size(sheet.width(), sheet.height()) +
+        throw Failure(job.sheet + ": " + size(sheet.width(), sheet.height()) +
                           " pixels hold no whole tile of " + size(job.tileW, job.tileH));
     if (count > til::maxTiles)
-        throw ImportError(job.sheet + ": holds " + std::to_string(count) + " " + tiles +
+        throw Failure(job.sheet + ": holds " + std::to_string(count) + " " + tiles +
                           ", more than the " + std::to_string(til::maxTiles) +
                           " a tile set holds");
     grid.count = std::uint32_t(count);

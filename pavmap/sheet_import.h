@@ -25,7 +25,7 @@ struct SheetReport {
     std::uint64_t moved = 0;                   // pixels given a nearest colour
 };
 
-// Throws ImportError, having written nothing, when the sheet cannot be read,
+// Throws Failure, having written nothing, when the sheet cannot be read,
 // does not divide into tiles (without crop), holds no tile or more than a
 // tile set holds, has a colour without a match, or the TIL cannot be written.
 SheetReport importSheet(const SheetImport& job, const Palette8& palette);

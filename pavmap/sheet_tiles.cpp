@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 
 namespace pavmap {
 
@@ -44,7 +44,7 @@ std::uint32_t rowsOf(const SheetGrid& grid) {
                       "palette (--nearest takes the nearest entry)",
                       x, y, p[0], p[1], p[2], rounded ? " (rounded from 16 bits)" : "");
     }
-    throw ImportError(sheetName + ": " + what);
+    throw Failure(sheetName + ": " + what);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
         std::snprintf(what, sizeof what,
                       "%u x %u pixels cannot hold %u tiles of %u x %u in %u columns", sheet.width(),
                       sheet.height(), grid.count, grid.tileW, grid.tileH, grid.columns);
-        throw ImportError(sheetName + ": " + what);
+        throw Failure(sheetName + ": " + what);
     }
     if (sheet.indexed()) match.useEntries(sheet.palette());
     const std::uint32_t tileRows = rowsOf(grid);

@@ -30,7 +30,7 @@ struct SheetGrid {
 
 // Reads the grid's tiles from the sheet (refused when too small for them) and
 // hands them to `out` in TIL order, a row of tiles (at most `columns`) at a
-// time. Throws ImportError naming the sheet, the pixel and its colour when a
+// time. Throws Failure naming the sheet, the pixel and its colour when a
 // pixel has no palette entry, or when the sheet's data is broken.
 void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& grid,
               PaletteMatch& match,

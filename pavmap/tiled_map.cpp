@@ -9,21 +9,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 #include "pavmap/tmj_map.h"
 #include "pavmap/tmx_map.h"
+#include "pavmap/world_input.h"
 #include "formats/wld_file.h"
 
 namespace pavmap {
 
 namespace {
-
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
 
 std::string cellName(std::size_t k, std::uint32_t cols) {
     return "cell (" + std::to_string(k % cols) + ", " + std::to_string(k / cols) + ")";
@@ -33,11 +27,11 @@ std::string cellName(std::size_t k, std::uint32_t cols) {
 
 std::string readTextFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw ImportError(path + ": cannot open: " + std::strerror(errno));
+    if (fd < 0) throw Failure(path + ": cannot open: " + std::strerror(errno));
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        throw ImportError(path + ": is a folder, not a file");
+        throw Failure(path + ": is a folder, not a file");
     }
     std::string text;
     char buffer[65536];
@@ -47,7 +41,7 @@ std::string readTextFile(const std::string& path) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            throw ImportError(path + ": cannot read: " + std::strerror(error));
+            throw Failure(path + ": cannot read: " + std::strerror(error));
         }
         if (n == 0) break;
         text.append(buffer, std::size_t(n));
@@ -71,45 +65,45 @@ TiledTileset readTilesetFile(const std::string& path) {
 
 void checkMapSize(const TiledMap& map, const std::string& where) {
     const std::uint64_t cells = std::uint64_t(map.cols) * map.rows;
-    if (cells == 0) throw ImportError(where + ": the map has no cells");
+    if (cells == 0) throw Failure(where + ": the map has no cells");
     if (cells > wld::maxCells)
-        throw ImportError(where + ": the map has " + std::to_string(map.cols) + " x " +
+        throw Failure(where + ": the map has " + std::to_string(map.cols) + " x " +
                           std::to_string(map.rows) + " = " + std::to_string(cells) +
                           " cells, more than the " + std::to_string(wld::maxCells) +
                           " a world holds");
     if (map.tileW < 1 || map.tileW > 255 || map.tileH < 1 || map.tileH > 255)
-        throw ImportError(where + ": tiles of " + std::to_string(map.tileW) + " x " +
+        throw Failure(where + ": tiles of " + std::to_string(map.tileW) + " x " +
                           std::to_string(map.tileH) +
                           " pixels (a tile set's tiles are 1 to 255 pixels each way)");
 }
 
 void checkLayerCounts(std::size_t tilesets, std::size_t tileLayers,
                       const std::vector<std::string>& otherLayers, const std::string& where) {
-    if (tilesets == 0) throw ImportError(where + ": the map has no tileset");
+    if (tilesets == 0) throw Failure(where + ": the map has no tileset");
     if (tilesets > 1)
-        throw ImportError(where + ": the map has " + std::to_string(tilesets) +
+        throw Failure(where + ": the map has " + std::to_string(tilesets) +
                           " tilesets (only one is supported)");
-    if (tileLayers == 0) throw ImportError(where + ": the map has no tile layer");
+    if (tileLayers == 0) throw Failure(where + ": the map has no tile layer");
     if (tileLayers > 1)
-        throw ImportError(where + ": the map has " + std::to_string(tileLayers) +
+        throw Failure(where + ": the map has " + std::to_string(tileLayers) +
                           " tile layers (only one is supported)");
     if (!otherLayers.empty())
-        throw ImportError(where + ": the map has " + otherLayers.front() +
+        throw Failure(where + ": the map has " + otherLayers.front() +
                           " besides its tile layer (only one tile layer is supported)");
 }
 
 void checkTileset(const TiledMap& map, const std::string& where) {
     const TiledTileset& t = map.tileset;
-    if (t.firstId == 0) throw ImportError(where + ": the tileset's firstgid is 0 (ids start at 1)");
+    if (t.firstId == 0) throw Failure(where + ": the tileset's firstgid is 0 (ids start at 1)");
     if (t.grid.tileW != map.tileW || t.grid.tileH != map.tileH)
-        throw ImportError(t.where + ": the tileset's tiles are " + std::to_string(t.grid.tileW) +
+        throw Failure(t.where + ": the tileset's tiles are " + std::to_string(t.grid.tileW) +
                           " x " + std::to_string(t.grid.tileH) + ", the map's " +
                           std::to_string(map.tileW) + " x " + std::to_string(map.tileH));
     if (t.grid.count > 255)
-        throw ImportError(t.where + ": the tileset has " + std::to_string(t.grid.count) +
+        throw Failure(t.where + ": the tileset has " + std::to_string(t.grid.count) +
                           " tiles; a world can use at most 255");
     if (t.hasColumns && t.grid.columns == 0 && t.grid.count > 0)
-        throw ImportError(t.where + ": the tileset has tiles but no columns");
+        throw Failure(t.where + ": the tileset has tiles but no columns");
 }
 
 std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& where) {
@@ -122,14 +116,14 @@ std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& whe
             continue;
         }
         if (id & flipBits)
-            throw ImportError(where + ": " + cellName(k, map.cols) +
+            throw Failure(where + ": " + cellName(k, map.cols) +
                               " holds a flipped or rotated tile, which a world cannot show");
         if (id < first)
-            throw ImportError(where + ": " + cellName(k, map.cols) + " holds tile id " +
+            throw Failure(where + ": " + cellName(k, map.cols) + " holds tile id " +
                               std::to_string(id) + ", which belongs to no tileset (the tileset starts at " +
                               std::to_string(first) + ")");
         if (id - first > 254)
-            throw ImportError(where + ": " + cellName(k, map.cols) + " holds tile " +
+            throw Failure(where + ": " + cellName(k, map.cols) + " holds tile " +
                               std::to_string(id - first) +
                               " of the tileset; a world cell holds tiles 0 to 254");
         cells[k] = std::uint8_t(id - first);
@@ -141,7 +135,7 @@ TiledMap readTiledMap(const std::string& path) {
     const std::string ext = lowerExtension(path);
     if (ext == ".tmx") return readTmx(readTextFile(path), path);
     if (ext == ".tmj" || ext == ".json") return readTmj(readTextFile(path), path);
-    throw ImportError(path + ": not a Tiled map (.tmx or .tmj)");
+    throw Failure(path + ": not a Tiled map (.tmx or .tmj)");
 }
 
 }  // namespace pavmap

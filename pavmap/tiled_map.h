@@ -36,7 +36,7 @@ struct TiledMap {
 // diagonally, and rotated (hexagonal maps).
 inline constexpr std::uint32_t flipBits = 0xF0000000u;
 
-// The whole file; throws ImportError naming it when it cannot be read.
+// The whole file; throws Failure naming it when it cannot be read.
 std::string readTextFile(const std::string& path);
 
 // A path written inside the file `from`, taken from the current folder.

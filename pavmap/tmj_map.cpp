@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 #include "pavmap/layer_data.h"
 
 namespace pavmap {
@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
-    throw ImportError(where + ": " + what);
+    throw Failure(where + ": " + what);
 }
 
 json parse(const std::string& text, const std::string& path) {

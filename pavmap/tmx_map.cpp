@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 #include "pavmap/layer_data.h"
 
 namespace pavmap {
@@ -13,7 +13,7 @@ namespace pavmap {
 namespace {
 
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
-    throw ImportError(where + ": " + what);
+    throw Failure(where + ": " + what);
 }
 
 std::string tag(pugi::xml_node node) { return "<" + std::string(node.name()) + ">"; }

@@ -7,14 +7,14 @@
 #include <iterator>
 
 #include "formats/palette.h"
-#include "pavmap/import_error.h"
+#include "pavmap/failure.h"
 #include "pavmap/sheet_import.h"
 #include "png_writer.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-using pavmap::ImportError;
+using pavmap::Failure;
 using pavmap::SheetImport;
 using pavmap_test::PngPicture;
 using Bytes = std::vector<std::uint8_t>;
@@ -217,7 +217,7 @@ TEST_F(SheetImportTest, ColoursMatchExactlyOrByNearestSquaredDistance) {
         j.nearest = c.nearest;
         j.transparentIndex = c.transparentIndex;
         if (c.index < 0) {
-            EXPECT_THROW(pavmap::importSheet(j, palette), ImportError);
+            EXPECT_THROW(pavmap::importSheet(j, palette), Failure);
             EXPECT_FALSE(std::filesystem::exists(j.output));
             continue;
         }
@@ -231,7 +231,7 @@ TEST_F(SheetImportTest, ColoursMatchExactlyOrByNearestSquaredDistance) {
 std::string refusal(const SheetImport& j) {
     try {
         pavmap::importSheet(j, palette);
-    } catch (const ImportError& e) {
+    } catch (const Failure& e) {
         return e.what();
     }
     return "(no refusal)";
@@ -311,7 +311,7 @@ TEST_F(SheetImportTest, AFailureLeavesTheOldTileSetAndNoOtherFile) {
     pixels.back() = 0x010203FF;
     const SheetImport j = job(pavmap_test::rgbaPicture(4, 64, pixels), 2, 2);
     std::ofstream(j.output, std::ios::binary) << "old tile set";
-    EXPECT_THROW(pavmap::importSheet(j, palette), ImportError);
+    EXPECT_THROW(pavmap::importSheet(j, palette), Failure);
     EXPECT_EQ(readBytes(j.output), Bytes({'o', 'l', 'd', ' ', 't', 'i', 'l', 'e', ' ', 's', 'e', 't'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }

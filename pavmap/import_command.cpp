@@ -1,0 +1,138 @@
+// pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest] [--crop]
+// pavmap import MAP.tmx|MAP.tmj [-o OUT.wld]
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "formats/palette.h"
+#include "pavmap/commands.h"
+#include "pavmap/failure.h"
+#include "pavmap/map_import.h"
+#include "pavmap/sheet_import.h"
+#include "pavmap/world_input.h"
+
+namespace pavmap {
+
+namespace {
+
+struct ImportOptions {
+    std::string input;
+    std::string output;
+    std::string tile;
+    bool nearest = false;
+    bool crop = false;
+    unsigned transparent = 0;
+};
+
+bool isSheet(const std::string& path) { return lowerExtension(path) == ".png"; }
+
+// "WxH" with W and H from 1 to 255; false for anything else.
+bool tileSize(const std::string& text, std::uint32_t& w, std::uint32_t& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto number = [](const char* first, const char* last, std::uint32_t& n) {
+        const auto [end, error] = std::from_chars(first, last, n);
+        return error == std::errc() && end == last && first != last && n >= 1 && n <= 255;
+    };
+    return number(text.data(), text.data() + x, w) &&
+           number(text.data() + x + 1, text.data() + text.size(), h);
+}
+
+void importSheetFile(const ImportOptions& options, const Context& context,
+                     const Palette8& palette) {
+    SheetImport job;
+    job.sheet = options.input;
+    job.output = options.output.empty() ? withExtension(options.input, ".til") : options.output;
+    tileSize(options.tile, job.tileW, job.tileH);
+    job.nearest = options.nearest;
+    job.crop = options.crop;
+    job.transparentIndex = std::uint8_t(options.transparent);
+    const SheetReport r = importSheet(job, palette);
+    if (r.droppedW || r.droppedH)
+        std::fprintf(stderr,
+                     "pavmap: warning: %s: dropped %u columns and %u rows of pixels at the right "
+                     "and bottom, which make no whole tile\n",
+                     job.sheet.c_str(), r.droppedW, r.droppedH);
+    report(context, job.output + ": " + std::to_string(r.tiles) + " tiles of " +
+                        std::to_string(job.tileW) + " x " + std::to_string(job.tileH) + " from " +
+                        job.sheet);
+    if (options.nearest)
+        report(context, std::to_string(r.moved) + " pixels moved to their nearest palette entry");
+}
+
+void importMapFile(const ImportOptions& options, const Context& context,
+                   const Palette8& palette) {
+    MapImport job;
+    job.map = options.input;
+    job.output = options.output.empty() ? withExtension(options.input, ".wld") : options.output;
+    job.nearest = options.nearest;
+    job.transparentIndex = std::uint8_t(options.transparent);
+    const MapReport r = importMap(job, palette);
+    report(context, job.output + ": " + std::to_string(r.cols) + " x " + std::to_string(r.rows) +
+                        " cells, tile set " + r.tileSet + " of " + std::to_string(r.tiles) +
+                        " tiles");
+    if (r.pastEnd)
+        report(context, std::to_string(r.pastEnd) + " cells name a tile past the end of the set");
+    if (options.nearest)
+        report(context, std::to_string(r.moved) + " pixels moved to their nearest palette entry");
+}
+
+}  // namespace
+
+void addImportCommand(CLI::App& program, const Context& context) {
+    auto options = std::make_shared<ImportOptions>();
+    CLI::App* command = program.add_subcommand(
+        "import",
+        "Make a tile set (.til) from a PNG sheet, or a world (.wld, with its .til beside it) from "
+        "a Tiled map (.tmx or .tmj). Colours map to the editor's palette exactly, unless "
+        "--nearest is given");
+    command->add_option("input", options->input, "A PNG sheet, or a Tiled map (.tmx or .tmj)")
+        ->required()
+        ->check([](const std::string& file) {
+            const std::string extension = lowerExtension(file);
+            return extension == ".png" || extension == ".tmx" || extension == ".tmj" ||
+                           extension == ".json"
+                       ? std::string()
+                       : "'" + file + "' is neither a .png sheet nor a .tmx or .tmj map";
+        });
+    command->add_option("-o,--output", options->output,
+                        "The tile set or world to write (default: the input's name with .til "
+                        "for a sheet, .wld for a map; a map's tile set goes beside its world)");
+    command
+        ->add_option("--tile", options->tile,
+                     "WxH: the size of a sheet's tiles, 1 to 255 pixels each; they are read "
+                     "left to right, top to bottom")
+        ->check([](const std::string& text) {
+            std::uint32_t w, h;
+            return tileSize(text, w, h) ? std::string()
+                                        : "'" + text + "' is not WxH with W and H from 1 to 255";
+        });
+    command->add_flag("--nearest", options->nearest,
+                      "Give a colour that is not in the palette the nearest entry: the smallest "
+                      "sum of the squared differences of red, green and blue (8 bits each, as "
+                      "the editor's window shows them), the lowest entry on a tie; -v tells how "
+                      "many pixels moved");
+    command->add_flag("--crop", options->crop,
+                      "Drop the pixels at the right and bottom of a sheet that make no whole "
+                      "tile, with a warning, instead of refusing the sheet");
+    command
+        ->add_option("--transparent", options->transparent,
+                     "The palette entry that fully transparent pixels become (default 0)")
+        ->check(CLI::Range(0u, 255u));
+    command->callback([options, &context] {
+        const Palette8 palette = palette::widened(builtinPalette);
+        if (isSheet(options->input)) {
+            if (options->tile.empty())
+                throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
+            importSheetFile(*options, context, palette);
+            return;
+        }
+        if (!options->tile.empty() || options->crop)
+            throw CLI::ValidationError("--tile and --crop",
+                                       "are for PNG sheets; a map gives its own tile size");
+        importMapFile(*options, context, palette);
+    });
+}
+
+}  // namespace pavmap
