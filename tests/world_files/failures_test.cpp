@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // with the very box a file that cannot be opened gives, and changes nothing.
 struct FifoLoad {
     const char* name;
-    const char* button;
+    Point button;
     const char* typed;
     const char* fifo;
 };
@@ -111,7 +111,7 @@ TEST_P(FifoInsteadOfAFile, IsRefusedLikeAFileThatCannotBeOpened) {
     };
     start();
     loadAndPaint();
-    act(std::string("move ") + c.button);  // the pointer away from the view
+    act(move(c.button));  // the pointer away from the view
     EditorState before;
     Bytes missingBox, fifoBox;
     call([&] { before = EditorState::now(); });
@@ -135,9 +135,9 @@ TEST_P(FifoInsteadOfAFile, IsRefusedLikeAFileThatCannotBeOpened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FifoInsteadOfAFile,
-                         ::testing::Values(FifoLoad{"TileSet", at::loadTil, "x.til", "x.til"},
-                                           FifoLoad{"World", at::loadWld, "x.wld", "x.wld"},
-                                           FifoLoad{"TileSetOfAWorld", at::loadWld, "w.wld", "x.til"}),
+                         ::testing::Values(FifoLoad{"TileSet", loadTilButton, "x.til", "x.til"},
+                                           FifoLoad{"World", loadWldButton, "x.wld", "x.wld"},
+                                           FifoLoad{"TileSetOfAWorld", loadWldButton, "w.wld", "x.til"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
