@@ -1,11 +1,22 @@
 // Replacing a file so that it is never lost: the new content goes into a
 // temporary file in the same folder, every write is checked, the file is flushed
-// to the disk and only then renamed over the old name. Any failure removes the
-// temporary file and leaves the old file exactly as it was.
+// to the disk and only then renamed over the old name. Any failure, and a kill
+// at any moment, leaves the old file exactly as it was.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+// Where a whole replacement failed, and the errno of that step. A failure in
+// `creating` made no new file at all; the later ones had one and removed it.
+struct ReplaceFault {
+    enum Step : std::uint8_t { none, creating, writing, committing };
+    Step step = none;
+    int error = 0;
+
+    explicit operator bool() const { return step != none; }
+};
 
 class FileReplacement {
 public:
@@ -17,21 +28,36 @@ public:
 
     // Creates the temporary file beside the file that `path` names. A symbolic
     // link is followed, so that the link survives and its target is replaced.
-    // The new file gets the old file's permission bits, or 0666 less the umask
-    // when there is no old file. An old file that is not a regular file, or
-    // that may not be written, is refused. 0, or the errno of the failure.
+    // The new file gets the old file's owner and group where the system allows
+    // it (else at least the group), and its permission bits; without an old
+    // file, 0666 less the umask. The temporary file has no name while it is
+    // written where the file system allows that, otherwise a short one of its
+    // own, so it fits beside a name of any length and a killed writer leaves
+    // nothing behind. An old file that is not a regular file (EISDIR for a
+    // folder, EINVAL for anything else), or that may not be written, is
+    // refused. 0, or the errno of the failure.
     int begin(const char* path);
+    // The temporary file, for callers that write it themselves (-1 before begin).
+    int fd() const { return fd_; }
     // Writes all n bytes, going on after short writes; 0, or the errno (ENOSPC
     // for a write that makes no progress).
     int write(const void* data, std::size_t n);
-    // Flushes, closes and renames the temporary file over the target. 0, or the
-    // errno of the failure, after which the temporary file is gone.
+    // Flushes the temporary file to the disk and closes it: after this only the
+    // rename is left. 0, or the errno of the failure.
+    int finish();
+    // Finishes if that was not done, then puts the new file in place of the
+    // old. 0, or the errno of the failure.
     int commit();
+
+    // The reason for a refusal or failure of begin, write, finish or commit.
+    static const char* faultText(int error);
 
 private:
     void abandon();
 
-    std::string target_;
-    std::string temp_;
+    int folder_ = -1;     // the target's folder, which every name is taken from
+    std::string name_;    // the target's name in it
+    std::string temp_;    // the temporary file's name, empty while it has none
     int fd_ = -1;
+    bool finished_ = false;
 };
