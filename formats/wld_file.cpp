@@ -91,15 +91,17 @@ void encodeHeader(const char* tileSetName, std::uint16_t cols, std::uint16_t row
     put16(out + rowsOffset, rows);
 }
 
-int writeFile(const char* path, const char* tileSetName, std::uint16_t cols,
-              std::uint16_t rows, const std::uint8_t* cells) {
+ReplaceFault writeFile(const char* path, const char* tileSetName, std::uint16_t cols,
+                       std::uint16_t rows, const std::uint8_t* cells) {
     std::uint8_t header[headerSize];
     encodeHeader(tileSetName, cols, rows, header);
     FileReplacement file;
-    if (const int fault = file.begin(path)) return fault;
-    if (const int fault = file.write(header, sizeof header)) return fault;
-    if (const int fault = file.write(cells, std::size_t(cols) * rows)) return fault;
-    return file.commit();
+    if (const int error = file.begin(path)) return {ReplaceFault::creating, error};
+    if (const int error = file.write(header, sizeof header)) return {ReplaceFault::writing, error};
+    if (const int error = file.write(cells, std::size_t(cols) * rows))
+        return {ReplaceFault::writing, error};
+    if (const int error = file.commit()) return {ReplaceFault::committing, error};
+    return {};
 }
 
 }  // namespace wld

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/replace_file.h"
+
 namespace wld {
 
 inline constexpr std::size_t nameSize = 48;
@@ -66,8 +68,8 @@ void encodeHeader(const char* tileSetName, std::uint16_t cols, std::uint16_t row
                   std::uint8_t (&out)[headerSize]);
 
 // Writes a whole world file in place of `path` without ever losing the old file
-// (see formats/replace_file.h). 0 on success, otherwise the errno of the step that failed.
-int writeFile(const char* path, const char* tileSetName, std::uint16_t cols,
+// (see formats/replace_file.h); says which step failed, if one did.
+ReplaceFault writeFile(const char* path, const char* tileSetName, std::uint16_t cols,
               std::uint16_t rows, const std::uint8_t* cells);
 
 }  // namespace wld

@@ -10,6 +10,7 @@
 #include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
 #include "platform/platform.h"
+#include "world/world_view.h"
 
 namespace {
 
@@ -47,7 +48,14 @@ Application::Application(Control** items) {
 }
 
 std::int16_t Application::command(std::int16_t code) {
-    if (code == cmdQuit) quit = 1;
+    if (code != cmdQuit) return 0;
+    // A modified world is offered for saving before the shutdown starts, so
+    // that a save that fails or gets no name keeps the editor and the world.
+    if (mainWorldView != nullptr) {
+        if (mainWorldView->offerSave() != 0) return 0;
+        mainWorldView->saveOffered = 1;
+    }
+    quit = 1;
     return 0;
 }
 

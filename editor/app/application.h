@@ -12,7 +12,8 @@ class Application : public CommandTarget {
 public:
     // The start-up sequence, over the null-terminated array of the main screen.
     explicit Application(Control** items);
-    // cmdQuit quits; every other code is ignored.
+    // cmdQuit quits, once a modified world has been offered for saving: a save that
+    // fails or gets no name keeps the editor running. Other codes are ignored.
     std::int16_t command(std::int16_t code) override;
     // The shutdown sequence.
     virtual ~Application();

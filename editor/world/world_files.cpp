@@ -46,25 +46,46 @@ char* askName(const char* prompt) { return askText(20, 20, prompt, nameBoxSize);
 
 }  // namespace
 
-std::int16_t WorldView::save(std::int16_t ask) {
-    if (!modified) return 0;
-    if (ask) {
-        if (!runMessageBox(30, 30, mbYesNo, "\rWorld modified. Save(y/n)?\r")) return -1;
-    }
+namespace {
+
+enum class SaveOutcome {
+    saved,     // written, or not modified: nothing is lost
+    declined,  // the question answered "N": the world stays modified
+    failed,    // no name given, or the file could not be written
+};
+
+SaveOutcome saveWorld(WorldView& view, bool ask) {
+    if (!view.modified) return SaveOutcome::saved;
+    if (ask && !runMessageBox(30, 30, mbYesNo, "\rWorld modified. Save(y/n)?\r"))
+        return SaveOutcome::declined;
     char* name = askName("file .WLD to save");
-    if (!name) return -1;
+    if (!name) return SaveOutcome::failed;
     // The old file is replaced only once the new one is complete on the disk;
     // every failure leaves it as it was and the world still modified.
-    const int fault = wld::writeFile(name, tileSet->fileName, cols, rows, cells);
-    if (fault) showFileProblem("Unable to save file ", name, std::strerror(fault));
+    const ReplaceFault fault =
+        wld::writeFile(name, view.tileSet->fileName, view.cols, view.rows, view.cells);
+    if (fault.step == ReplaceFault::creating)
+        showError(errOpenFile, name);
+    else if (fault)
+        showFileProblem("Unable to save file ", name, std::strerror(fault.error));
     platform::nearFree(name);
-    if (fault) return -1;
-    modified = 0;
-    return 0;
+    if (fault) return SaveOutcome::failed;
+    view.modified = 0;
+    return SaveOutcome::saved;
+}
+
+}  // namespace
+
+std::int16_t WorldView::save(std::int16_t ask) {
+    return saveWorld(*this, ask != 0) == SaveOutcome::saved ? 0 : -1;
+}
+
+std::int16_t WorldView::offerSave() {
+    return saveWorld(*this, true) == SaveOutcome::failed ? -1 : 0;
 }
 
 std::int16_t WorldView::loadWorld() {
-    save(1);
+    if (offerSave() != 0) return -1;
     char* name = askName("WLD file to load ...");
     if (!name) return -1;
     const int fd = openRegular(name);
@@ -126,7 +147,7 @@ std::int16_t WorldView::loadWorld() {
 }
 
 std::int16_t WorldView::loadTileSet() {
-    save(1);
+    if (offerSave() != 0) return -1;
     char* name = askName("file .TIL to load");
     if (!name) return -1;
     if (tileSet->load(name) != 0) {

@@ -44,7 +44,7 @@ WorldView::WorldView(TileSet* tileSet, std::uint16_t cols, std::uint16_t rows)
 }
 
 WorldView::~WorldView() {
-    save(1);
+    if (!saveOffered) save(1);
     platform::farFree(cells);
 }
 

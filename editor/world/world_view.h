@@ -24,7 +24,8 @@ inline constexpr std::int16_t cmdInfo = 9;
 class WorldView : public Control, public CommandTarget {
 public:
     WorldView(TileSet* tileSet, std::uint16_t cols, std::uint16_t rows);
-    // Offers to save a modified world, then releases the cells.
+    // Offers to save a modified world, unless a quit has offered it already,
+    // then releases the cells.
     ~WorldView() override;
     void draw() override;
     // Paints the highlighted cell.
@@ -36,6 +37,10 @@ public:
     // One cell right, left, up or down (cmdScroll...), then redraw.
     void scroll(std::int16_t code);
     std::int16_t save(std::int16_t ask);
+    // The save question before a command would lose a modified world: 0 when
+    // the command may go on (nothing to save, saved, or answered "N"), -1 when
+    // it must be given up because the save failed or got no name.
+    std::int16_t offerSave();
     std::int16_t loadWorld();
     std::int16_t loadTileSet();
     void resize(std::uint16_t newCols, std::uint16_t newRows);
@@ -48,5 +53,8 @@ public:
     std::int16_t cursorY = 0;
     std::uint16_t origin = 0;
     std::uint8_t modified = 0;
+    // Set by a quit once the user has answered its save question, so that the
+    // question is not asked a second time at shutdown.
+    std::uint8_t saveOffered = 0;
     TileSet* tileSet;  // not owned
 };

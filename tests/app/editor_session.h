@@ -55,16 +55,13 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     Application& app() { return slot.app; }
-    // The main loop over `script`, which ends by clicking Quit.
-    void run(std::string_view script) {
+    // The main loop over `script`, which ends by clicking Quit; `answers` go to
+    // the boxes the quit opens (the save question of a modified world).
+    void run(std::string_view script, std::string_view answers = {}) {
         platform::headless::queue(script);
         platform::headless::queue(click(quitButton));
+        platform::headless::queue(answers);
         slot.app.run();
-    }
-    // Shutdown with a modified world: its save question answered "N".
-    void shutdownDiscarding() {
-        platform::headless::queue("type n\n");
-        shutdown();
     }
     // The application's shutdown, as at program exit.
     void shutdown() {

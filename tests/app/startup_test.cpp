@@ -187,20 +187,24 @@ TEST(MainScreen, PressesInTheGapOrOnEmptyColumnPlacesDoNothing) {
 TEST(Shutdown, AClosedWindowQuitsLikeQuitAndTheSaveQuestionComesFirst) {
     EditorSession session;
     loadTiles(16, 16, 4);
-    platform::headless::queue(click({20, 20}) + "close\n");
-    session.app().run();  // ends on the close request alone
-    EXPECT_NE(session.app().quit, 0);
-    EXPECT_EQ(world().modified, 1);
-
     bool asked = false;
+    platform::headless::queue(click({20, 20}) + "close\n");
     platform::headless::queueCall([&] {
         EXPECT_EQ(platform::headless::mode(), platform::modeGraphics);
         EXPECT_TRUE(showsText(33, 50, "World modified. Save(y/n)?", 14, 1));
+        EXPECT_EQ(session.app().quit, 0);
         asked = true;
     });
-    testing::internal::CaptureStdout();
-    session.shutdownDiscarding();
+    platform::headless::queue("type n\n");
+    session.app().run();  // ends on the close request once "N" is answered
     EXPECT_TRUE(asked);
+    EXPECT_NE(session.app().quit, 0);
+    EXPECT_EQ(world().modified, 1);
+
+    // The question was answered: the shutdown asks nothing more, with no
+    // events left to answer it.
+    testing::internal::CaptureStdout();
+    session.shutdown();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), farewell);
     EXPECT_EQ(platform::headless::mode(), platform::modeText);
     EXPECT_EQ(mainWorldView, nullptr);

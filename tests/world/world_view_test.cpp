@@ -57,7 +57,7 @@ TEST(Painting, LeftPaintsDraggingPaintsATrailOtherButtonsErase) {
     platform::headless::queue(script);
     bool bothErased = false;
     platform::headless::queueCall([&] { bothErased = cell(2, 2) == emptyCell; });
-    session.run("up left\nup right\n");
+    session.run("up left\nup right\n", "type n\n");
     EXPECT_TRUE(bothErased);
 
     EXPECT_EQ(cell(2, 1), 3);
@@ -74,7 +74,6 @@ TEST(Painting, LeftPaintsDraggingPaintsATrailOtherButtonsErase) {
     EXPECT_TRUE(showsTile(64, 32, 3));
     EXPECT_TRUE(filled(16, 32, 32, 16, 7));
     EXPECT_TRUE(filled(96, 96, 16, 16, 7));
-    session.shutdownDiscarding();
 }
 
 TEST(Painting, StoresTheLowByteOfTheCurrentTile) {
@@ -84,12 +83,11 @@ TEST(Painting, StoresTheLowByteOfTheCurrentTile) {
     platform::headless::queue(click({8, 8}));
     platform::headless::queueCall([] { tiles().current = 255; });
     platform::headless::queue(click({24, 8}));
-    session.run("");
+    session.run("", "type n\n");
     EXPECT_EQ(cell(0, 0), 44);
     EXPECT_TRUE(showsTile(0, 0, 44));
     EXPECT_EQ(cell(1, 0), emptyCell);
     EXPECT_TRUE(filled(16, 0, 16, 16, 7));
-    session.shutdownDiscarding();
 }
 
 TEST(WorldDrawing, CellsWithoutATileAreGreyAndKeepTheirValue) {

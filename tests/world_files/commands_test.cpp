@@ -104,11 +104,15 @@ struct QuestionCase {
     const char* name;
     Point button;
     char answer;
-    const char* saveName;  // typed after "y"
+    // Typed after "y": "" cancels the name box with Esc, and a name in a folder
+    // that does not exist makes the save fail; either gives up the load.
+    const char* saveName;
     const char* loadName;  // null: the load's name box is cancelled with Esc
 };
 
 void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* failingName = "nowhere/s.wld";
 
 class SaveQuestion : public EditorSession, public ::testing::WithParamInterface<QuestionCase> {};
 
@@ -119,20 +123,38 @@ TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
     for (unsigned i = 0; i < otherCells.size(); ++i) otherCells[i] = std::uint8_t(i);
     writeBytes("other.wld", wldFile("small.til", 10, 10, otherCells));
     const bool loadsWorld = c.button == loadWldButton;
+    const bool saveCancelled = c.saveName && !*c.saveName;
+    const bool saveFails = c.saveName && std::strcmp(c.saveName, failingName) == 0;
+    const bool saved = c.saveName && !saveCancelled && !saveFails;
 
     start();
     loadAndPaint();
+    act(::move(c.button));
+    EditorState before;
+    call([&] { before = EditorState::now(); });
     click(c.button);
     call([] { EXPECT_TRUE(saveQuestionUp()); });
     key(c.answer);
-    if (c.saveName) enter(c.saveName);
-    if (c.loadName)
+    if (saveCancelled) act("esc");
+    if (saveFails) {
+        enter(c.saveName);
+        call([] { EXPECT_TRUE(centredBoxUp(3)); });  // "Unable to open file", the name
+        act("key 13");
+    }
+    if (saved) enter(c.saveName);
+    if (saveCancelled || saveFails) {
+        // The load is given up: no name box of its own, nothing changed.
+        call([&] {
+            EXPECT_NE(platform::headless::pixel(100, 21), 15);
+            EXPECT_EQ(EditorState::now(), before);
+        });
+    } else if (c.loadName) {
         enter(c.loadName);
-    else
+    } else {
         act("esc");
-    run();
+    }
+    run(!c.loadName && !saved ? "key 110" : "");  // the quit asks while the world is modified
 
-    const bool saved = std::tolower(c.answer) == 'y';
     if (saved) {
         EXPECT_EQ(readBytes(c.saveName), wldFile("tiles.til", 20, 40, paintedCells()));
     }
@@ -155,7 +177,7 @@ TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
         EXPECT_STREQ(mainTileSet->fileName, "small.til");
         EXPECT_EQ(mainWorldView->modified, 0);
     }
-    finish(mainWorldView->modified ? "key 110" : "");
+    finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,9 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"LoadTilYes", loadTilButton, 'y', "s.wld", "small.til"},
                       QuestionCase{"LoadTilNoCancelled", loadTilButton, 'n', nullptr, nullptr},
                       QuestionCase{"LoadTilYesCancelled", loadTilButton, 'y', "s.wld", nullptr},
+                      QuestionCase{"LoadTilSaveCancelled", loadTilButton, 'y', "", nullptr},
+                      QuestionCase{"LoadTilSaveFails", loadTilButton, 'y', failingName, nullptr},
                       QuestionCase{"LoadWldNo", loadWldButton, 'n', nullptr, "other.wld"},
                       QuestionCase{"LoadWldYes", loadWldButton, 'Y', "s.wld", "other.wld"},
-                      QuestionCase{"LoadWldYesCancelled", loadWldButton, 'y', "s.wld", nullptr}),
+                      QuestionCase{"LoadWldYesCancelled", loadWldButton, 'y', "s.wld", nullptr},
+                      QuestionCase{"LoadWldSaveCancelled", loadWldButton, 'y', "", nullptr},
+                      QuestionCase{"LoadWldSaveFails", loadWldButton, 'Y', failingName, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldFiles, RedimReadsTheSizesTypedAndRefusesWhatDoesNotFit) {
@@ -203,8 +229,8 @@ TEST_F(WorldFiles, RedimReadsTheSizesTypedAndRefusesWhatDoesNotFit) {
             EXPECT_EQ(mainWorldView->modified, row.set ? 1 : 0);
         });
     }
-    run();
-    finish("key 110");
+    run("key 110");
+    finish();
 }
 
 TEST_F(WorldFiles, RedimKeepsTheCellsAsBytes) {
@@ -235,8 +261,8 @@ TEST_F(WorldFiles, RedimKeepsTheCellsAsBytes) {
         for (unsigned i = 0; i < 100; ++i) ASSERT_EQ(mainWorldView->cells[i], i * 7 % 251) << i;
         for (unsigned i = 100; i < 400; ++i) ASSERT_EQ(mainWorldView->cells[i], 255) << i;
     });
-    run();
-    finish("key 110");
+    run("key 110");
+    finish();
 }
 
 struct InfoCase {
@@ -273,7 +299,7 @@ TEST_P(InfoBox, ShowsTheWorldsValues) {
         shown.assign(frame, frame + platform::visibleSize);
     });
     act("key 13");
-    run();
+    run(c.paintAndScroll ? "key 110" : "");
 
     ASSERT_LE(longestLine(c.expected), 39u);  // 6 + 8 * 39 = 318 pixels: on the screen
     {
@@ -284,7 +310,7 @@ TEST_P(InfoBox, ShowsTheWorldsValues) {
             for (unsigned x = reference.x; x < unsigned(reference.x + reference.w); ++x)
                 ASSERT_EQ(shown[y * 320 + x], frame[y * 320 + x]) << "at " << x << ", " << y;
     }
-    finish(mainWorldView->modified ? "key 110" : "");
+    finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,7 +332,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WorldFiles, QuitAsksOnTheGraphicsScreenBeforeTheFarewell) {
     start();
     loadAndPaint();
-    run();
 
     std::fflush(stdout);
     const int saved = dup(1);
@@ -315,12 +340,12 @@ TEST_F(WorldFiles, QuitAsksOnTheGraphicsScreenBeforeTheFarewell) {
     ASSERT_GE(out, 0);
     dup2(out, 1);
     bool asked = false;
-    call([&] {
+    run("key 121\ntype q.wld\nenter", [&] {
         std::fflush(stdout);
         asked = platform::headless::mode() == platform::modeGraphics && saveQuestionUp() &&
                 readBytes("stdout.txt").empty();
     });
-    finish("key 121\ntype q.wld\nenter");
+    finish();  // saved: no second question
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -329,5 +354,62 @@ TEST_F(WorldFiles, QuitAsksOnTheGraphicsScreenBeforeTheFarewell) {
     EXPECT_TRUE(asked);
     const Bytes farewell = readBytes("stdout.txt");
     EXPECT_NE(std::string(farewell.begin(), farewell.end()).find("Thank you"), std::string::npos);
+    EXPECT_EQ(readBytes("q.wld"), wldFile("tiles.til", 20, 40, paintedCells()));
+}
+
+struct RefusedQuit {
+    const char* name;
+    bool closeWindow;     // the window closed, else the Quit button
+    const char* answers;  // to the save question and the boxes after it
+};
+
+void PrintTo(const RefusedQuit& c, std::ostream* os) { *os << c.name; }
+
+class QuitRefused : public EditorSession, public ::testing::WithParamInterface<RefusedQuit> {};
+
+// A save that fails or gets no name in answer to the quit's question keeps the
+// editor running with the world; "N" at the next quit ends it, and the
+// shutdown asks nothing more.
+TEST_P(QuitRefused, KeepsTheEditorAndTheWorld) {
+    const RefusedQuit& c = GetParam();
+    start();
+    loadAndPaint();
+    act(::move(quitButton));
+    EditorState before;
+    call([&] { before = EditorState::now(); });
+    act(c.closeWindow ? "close" : ::click(quitButton));
+    call([] { EXPECT_TRUE(saveQuestionUp()); });
+    act(c.answers);
+    call([&] {
+        EXPECT_EQ(app->quit, 0);
+        EXPECT_EQ(EditorState::now(), before);
+    });
+    run("key 110");
+    EXPECT_NE(app->quit, 0);
+    EXPECT_EQ(mainWorldView->modified, 1);
+    EXPECT_EQ(currentCells(), paintedCells());
+    finish();
+    EXPECT_FALSE(std::filesystem::exists("s.wld"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, QuitRefused,
+    ::testing::Values(
+        RefusedQuit{"QuitNameCancelled", false, "key 121\nesc"},
+        RefusedQuit{"QuitNameEmpty", false, "key 121\nenter"},
+        RefusedQuit{"QuitSaveFails", false, "key 121\ntype nowhere/s.wld\nenter\nkey 13"},
+        RefusedQuit{"CloseNameCancelled", true, "key 89\nesc"},
+        RefusedQuit{"CloseSaveFails", true, "key 121\ntype nowhere/s.wld\nenter\nkey 13"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ending the main loop some other way than by a quit leaves the question to
+// the shutdown.
+TEST_F(WorldFiles, ShutdownWithoutAQuitStillAsks) {
+    start();
+    loadAndPaint();
+    call([&] { app->quit = 1; });
+    app->run();
+    EXPECT_EQ(mainWorldView->modified, 1);
+    finish("key 121\ntype q.wld\nenter");
     EXPECT_EQ(readBytes("q.wld"), wldFile("tiles.til", 20, 40, paintedCells()));
 }

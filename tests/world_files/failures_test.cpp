@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialogs/dialog.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "session.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
@@ -58,10 +60,10 @@ TEST_P(FailedLoad, LeavesEverythingAsItWas) {
     call([] { EXPECT_TRUE(centredBoxUp(3)); });  // the message naming the file
     act("key 13");
     call([&] { EXPECT_EQ(EditorState::now(), before); });
-    run();
+    run("key 110");
     EXPECT_EQ(mainWorldView->origin, 1);
     EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
-    finish("key 110");
+    finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,10 +130,10 @@ TEST_P(FifoInsteadOfAFile, IsRefusedLikeAFileThatCannotBeOpened) {
     call([&] { fifoBox = screen(); });
     act("key 13");
     call([&] { EXPECT_EQ(EditorState::now(), before); });
-    run();
+    run("key 110");
     EXPECT_TRUE(fifoBox == missingBox) << "the FIFO gives another box than a missing file";
     EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
-    finish("key 110");
+    finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FifoInsteadOfAFile,
@@ -291,7 +293,12 @@ std::vector<std::string> listing(const std::string& dir) {
 struct SaveFailure {
     const char* name;
     std::string (*prepare)(const std::string& dir);
+    const char* message;  // the box that reports it
 };
+
+// A file that cannot be created gets the editor's own message for a file that
+// cannot be opened; a failure after that names its reason.
+const char* const cannotCreate = "Unable to open file \rplace/w.wld\r";
 
 void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
 
@@ -324,19 +331,37 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
     loadAndPaint();
     click(saveWldButton);
     enter(dir + "/w.wld");
-    call([] { EXPECT_TRUE(centredBoxUp(3)); });  // "Unable to save file", the name, the reason
+    Bytes shown;
+    call([&] {
+        const std::uint8_t* frame = platform::frameBuffer();
+        shown.assign(frame, frame + platform::visibleSize);
+    });
     act("key 13");
-    run();
+    run("key 110");
+
+    // The screen while the box was up, against the same box drawn anew.
+    ASSERT_FALSE(shown.empty());
+    {
+        MessageBox reference(10, 10, mbCentre, GetParam().message);
+        reference.show();
+        const std::uint8_t* frame = platform::frameBuffer();
+        for (unsigned y = reference.y; y < unsigned(reference.y + reference.h); ++y)
+            for (unsigned x = reference.x; x < unsigned(reference.x + reference.w); ++x)
+                ASSERT_EQ(shown[y * 320 + x], frame[y * 320 + x]) << "at " << x << ", " << y;
+    }
 
     EXPECT_EQ(readBytes(dir + "/w.wld"), old);
     EXPECT_EQ(listing(dir), before);  // no temporary file left behind
     EXPECT_EQ(mainWorldView->modified, 1);
-    finish("key 110");
+    finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FailedSave,
-                         ::testing::Values(SaveFailure{"ReadOnlyFolder", readOnlyFolder},
-                                           SaveFailure{"FullDisk", fullDisk},
-                                           SaveFailure{"FileSizeLimit", fileSizeLimit},
-                                           SaveFailure{"FileForFolder", fileForFolder}),
+                         ::testing::Values(
+                             SaveFailure{"ReadOnlyFolder", readOnlyFolder, cannotCreate},
+                             SaveFailure{"FullDisk", fullDisk,
+                                         "Unable to save file \rplace/w.wld\rNo space left on device"},
+                             SaveFailure{"FileSizeLimit", fileSizeLimit,
+                                         "Unable to save file \rplace/w.wld\rFile too large"},
+                             SaveFailure{"FileForFolder", fileForFolder, cannotCreate}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -82,11 +82,16 @@ void EditorSession::call(std::function<void()> check) {
     platform::headless::queueCall(std::move(check));
 }
 
-void EditorSession::run() {
+void EditorSession::run(const std::string& answers, std::function<void()> whenAsked) {
     click(quitButton);
+    if (whenAsked) call(std::move(whenAsked));
+    if (!answers.empty()) act(answers);
     // The main loop idles once more after the Quit command before it ends.
     call([] {});
     app->run();
+    // A loop that ended early would leave the rest of the script, and the
+    // checks in it, undone: at most that last idle turn may be left.
+    EXPECT_LE(platform::headless::pending(), 1u) << "the main loop ended before the script did";
 }
 
 void EditorSession::finish(const std::string& answers) {

@@ -44,10 +44,12 @@ protected:
     void enter(const std::string& text) { act("type " + text + "\nenter"); }
     void key(char c) { act("key " + std::to_string(unsigned(static_cast<unsigned char>(c)))); }
     void call(std::function<void()> check);
-    // Clicks Quit and runs the editor until its main loop ends. The application
-    // is still alive afterwards; finish() destroys it, with `answers` typed into
-    // whatever boxes the shutdown opens.
-    void run();
+    // Clicks Quit, makes the check `whenAsked` (if given), types `answers` into
+    // the boxes the quit opens (the save question of a modified world and what
+    // follows it), and runs the editor until its main loop ends. The
+    // application is still alive afterwards; finish() destroys it, with
+    // `answers` typed into whatever boxes the shutdown opens.
+    void run(const std::string& answers = "", std::function<void()> whenAsked = {});
     void finish(const std::string& answers = "");
 
     // Loads tiles.til (4 tiles of 16 x 16) and paints cell 0 with tile 0 and

@@ -57,7 +57,7 @@ class WldWriter : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(chdir(folder.path().c_str()), 0); }
     void TearDown() override { (void)chdir("/"); }
-    static int save(const char* path) { return wld::writeFile(path, "t.til", 2, 2, cells); }
+    static int save(const char* path) { return wld::writeFile(path, "t.til", 2, 2, cells).error; }
 
     static constexpr std::uint8_t cells[4] = {9, 8, 7, 6};
     const Bytes written = wldFile("t.til", 2, 2, {9, 8, 7, 6});
