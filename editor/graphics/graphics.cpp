@@ -3,10 +3,10 @@
 // taken modulo 65 536 like every offset in the window.
 #include "graphics/graphics.h"
 
-#include "graphics/window_runs.h"
+#include "graphics/frame_window.h"
 #include "platform/platform.h"
 
-using namespace graphics_detail;
+using namespace frame_window;
 
 std::uint8_t drawColour = 255;
 

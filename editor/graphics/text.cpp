@@ -5,11 +5,11 @@
 #include <bit>
 #include <cstring>
 
+#include "graphics/frame_window.h"
 #include "graphics/graphics.h"
-#include "graphics/window_runs.h"
 #include "platform/platform.h"
 
-using namespace graphics_detail;
+using namespace frame_window;
 
 // There is no ROM character table on this machine, so the pointer starts null;
 // start-up points it at builtinFont before any text is drawn.

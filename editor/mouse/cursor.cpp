@@ -2,6 +2,7 @@
 // background, with the world cell highlight stepped in each phase.
 #include "mouse/cursor.h"
 
+#include "graphics/frame_window.h"
 #include "graphics/graphics.h"
 #include "mouse/highlight.h"
 #include "mouse/mouse_driver.h"
@@ -60,10 +61,8 @@ void drawCursorArrow(std::uint16_t x, std::uint16_t y) {
     for (std::uint16_t r = 0; r < rows; ++r) {
         const std::uint8_t bits = cursorArrow[r];
         for (std::uint16_t c = 0; c < columns; ++c) {
-            if (bits & (0x80 >> c)) {
-                const auto offset = static_cast<std::uint16_t>(x + c + platform::screenWidth * (y + r));
-                window[offset] = arrowColour;
-            }
+            if (bits & (0x80 >> c))
+                window[frame_window::pixelOffset(std::uint16_t(x + c), std::uint16_t(y + r))] = arrowColour;
         }
     }
 }

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "dialogs/dialog.h"
 #include "dialogs/errors.h"
 #include "formats/open_regular.h"
+#include "graphics/frame_window.h"
 #include "graphics/graphics.h"
 #include "graphics/text.h"
 #include "mouse/mouse_driver.h"
@@ -22,54 +22,6 @@ namespace {
 constexpr std::uint16_t panelArea = 36;
 constexpr std::uint16_t numberBoxW = 100;
 constexpr std::uint16_t numberBoxH = 24;
-
-// Copies one short row inline: tile rows are a few dozen bytes at most, too
-// short for a library call to pay for itself. The last piece of a row overlaps
-// the one before it, so a row takes at most a couple of wide moves.
-inline void copyRow(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n) {
-    if (n >= 16) {
-        for (std::uint32_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else {
-        for (std::uint32_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-}
-
-// The rows of a tile w pixels wide, for a width known when compiling.
-template <std::uint32_t w>
-void copyRows(std::uint8_t* to, const std::uint8_t* rows, std::uint16_t h) {
-#pragma GCC unroll 4
-    for (; h > 0; --h, rows += w, to += platform::screenWidth) std::memcpy(to, rows, w);
-}
-
-// Copies a tile's rows to the frame-buffer window from the 16-bit offset of its
-// top left corner on, one block copy a row; a row that runs past the end of the
-// window goes on at its start, as every drawing does.
-void copyToWindow(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h) {
-    std::uint8_t* window = platform::frameBuffer();
-    if (offset + std::uint32_t(h - 1) * platform::screenWidth + w <= platform::windowSize) {
-        // The usual case: the whole tile lies before the end of the window.
-        // The common tile widths get rows of a size known here, one or two
-        // moves each; the others take the general row copy.
-        std::uint8_t* to = window + offset;
-        switch (w) {
-        case 8: copyRows<8>(to, rows, h); break;
-        case 16: copyRows<16>(to, rows, h); break;
-        case 32: copyRows<32>(to, rows, h); break;
-        default:
-            for (; h > 0; --h, rows += w, to += platform::screenWidth) copyRow(to, rows, w);
-        }
-        return;
-    }
-    for (std::uint16_t r = 0; r < h; ++r, rows += w, offset = std::uint16_t(offset + platform::screenWidth)) {
-        const std::uint32_t first = std::min<std::uint32_t>(w, platform::windowSize - offset);
-        copyRow(window + offset, rows, first);
-        if (first < w) copyRow(window, rows + first, w - first);
-    }
-}
 
 // A file too short for the header, or with a tile width or height of 0, holds no
 // tile set; it is refused the way an unreadable file is, naming it.
@@ -134,7 +86,7 @@ std::int16_t TileSet::load(char* name) {
             break;
         }
         tiles[count++] = block;
-        farRead(file, block, size);
+        platform::farRead(file, block, size);
     }
 
     platform::nearFree(fileName);
@@ -152,7 +104,7 @@ std::int16_t TileSet::drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t i
         return -1;
     }
     if (index < count) {
-        copyToWindow(std::uint16_t(x + platform::screenWidth * y), tiles[index], tileW, tileH);
+        frame_window::writeRows(frame_window::pixelOffset(x, y), tiles[index], tileW, tileH);
     } else {
         drawColour = 7;
         fillRect(x, y, tileW, tileH);
@@ -208,14 +160,4 @@ std::int16_t TileSet::command(std::int16_t code) {
     }
     draw();
     return 0;
-}
-
-std::int32_t farRead(int handle, void* block, std::uint16_t n) {
-    const ssize_t moved = ::read(handle, block, n);
-    return moved < 0 ? -1 : std::int32_t(moved);
-}
-
-std::int32_t farWrite(int handle, const void* block, std::uint16_t n) {
-    const ssize_t moved = ::write(handle, block, n);
-    return moved < 0 ? -1 : std::int32_t(moved);
 }

@@ -33,8 +33,3 @@ public:
     std::uint16_t count = 0;
     std::uint16_t current = 0;
 };
-
-// Moves up to n bytes between an open file and a far block in one call; the
-// number of bytes moved, or -1 on an error.
-std::int32_t farRead(int handle, void* block, std::uint16_t n);
-std::int32_t farWrite(int handle, const void* block, std::uint16_t n);

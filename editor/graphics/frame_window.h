@@ -1,7 +1,8 @@
-// Runs of bytes in the 65 536-byte frame-buffer window. A run starts at a 16-bit
-// offset and covers the next n bytes modulo 65 536: a run that reaches past the
-// window's last byte goes on at offset 0. Each helper moves a run with at most two
-// block operations, one per side of the window's end.
+// The 65 536-byte frame-buffer window's address rule, in one place for every
+// drawing: pixel (x, y) lies at offset x + 320 * y taken modulo 65 536, and a run
+// of n bytes from an offset covers the next n offsets modulo 65 536, so a run that
+// reaches past the window's last byte goes on at offset 0. Each run helper moves a
+// run with at most two block operations, one per side of the window's end.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace graphics_detail {
+namespace frame_window {
 
 // Offset of pixel (x, y) by the window's 16-bit address rule.
 inline std::uint16_t pixelOffset(std::uint16_t x, std::uint16_t y) {
@@ -60,4 +61,8 @@ inline void writeRun(std::uint8_t* window, std::uint16_t offset, std::size_t n,
     if (head < n) std::memcpy(window, from + head, n - head);
 }
 
-}  // namespace graphics_detail
+// Copies h rows of w bytes, stored one after another from `rows`, to the window:
+// row r goes to the run of w bytes from offset + 320 * r, wrapped like any run.
+void writeRows(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h);
+
+}  // namespace frame_window
