@@ -2,8 +2,9 @@
 //
 // Everything the editor needs of the old PC goes through this header: the video
 // BIOS mode switch, the 64 KB frame-buffer window, the VGA DAC ports, the mouse
-// driver, the DOS console, the interrupt flag and the near/far heap. Two backends
-// implement it (sdl/ and headless/), chosen at link time.
+// driver, the DOS console, the interrupt flag, the near/far heap and the file
+// moves into far memory. Two backends implement it (sdl/ and headless/), chosen
+// at link time.
 //
 // Interrupts are delivered at idle points: the mouse driver's event routine runs
 // only from inside idle(), which every busy-wait of the editor calls once per turn.
@@ -82,6 +83,13 @@ void* farRealloc(void* block, std::size_t bytes);
 void farFree(void* block);
 // The number of far bytes the machine may hand out in all; 0 means no limit.
 void setFarHeapLimit(std::size_t bytes);
+
+// ---- DOS file read and write into far memory (INT 21h, 3Fh and 40h) ---------
+// Up to n bytes between an open file and a far block in one call of the system's
+// read or write: the number of bytes moved (0 at the end of a file), or -1 when
+// the call fails.
+std::int32_t farRead(int handle, void* block, std::uint16_t n);
+std::int32_t farWrite(int handle, const void* block, std::uint16_t n);
 
 // ---- Idle point --------------------------------------------------------------
 // Takes in pending input, updates the mouse driver and calls its event routine,
