@@ -43,7 +43,10 @@ inline void startMainScreen() {
     // Every cell a tile, so that a redraw copies tiles, not grey rectangles.
     for (unsigned i = 0; i < unsigned(mainWorldView->cols) * mainWorldView->rows; ++i)
         mainWorldView->cells[i] = std::uint8_t(i % mainTileSet->count);
-    for (Control** c = mainControls; *c; ++c) (*c)->draw();  // the first draws the layout
+    for (Control** c = mainControls; *c; ++c) (*c)->draw();
+    // Only the program's first draw of a view lays it out; the benchmark starts
+    // the screen anew for every run, so it lays the view out itself.
+    mainWorldView->layout();
 
     mouseReset();
     mouseInstallHandler();
