@@ -14,7 +14,7 @@
 namespace {
 
 TEST(FarFile, WritesAndReadsBackUpToTheEndOfTheFile) {
-    headless::boot();
+    platform::headless::boot();
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     const int fd = fileno(file);
@@ -34,7 +34,7 @@ TEST(FarFile, WritesAndReadsBackUpToTheEndOfTheFile) {
 }
 
 TEST(FarFile, ACallThatFailsGivesMinusOne) {
-    headless::boot();
+    platform::headless::boot();
     std::uint8_t byte = 0;
     EXPECT_EQ(platform::farRead(-1, &byte, 1), -1);
     EXPECT_EQ(platform::farWrite(-1, &byte, 1), -1);
