@@ -11,6 +11,9 @@ struct Context {
     bool verbose = false;  // -v: report what was done on standard error
 };
 
+void addRenderCommand(CLI::App& program, const Context& context);
+void addExportCommand(CLI::App& program, const Context& context);
+void addResizeCommand(CLI::App& program, const Context& context);
 void addInfoCommand(CLI::App& program, const Context& context);
 void addImportCommand(CLI::App& program, const Context& context);
 

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     // -v is accepted after the subcommand's own arguments too.
     program.fallthrough();
 
+    pavmap::addRenderCommand(program, context);
+    pavmap::addExportCommand(program, context);
+    pavmap::addResizeCommand(program, context);
     pavmap::addInfoCommand(program, context);
     pavmap::addImportCommand(program, context);
 

@@ -1,0 +1,123 @@
+// pavmap export WORLD.wld [-o OUT.tmx | OUT.tmj] [--tiles FILE.til]
+// A Tiled map of the world, XML or JSON by the output's extension, and beside
+// it the PNG sheet of the tile set that the map's tileset uses.
+#include <algorithm>
+#include <string>
+
+#include "pavmap/cell_counts.h"
+#include "pavmap/commands.h"
+#include "pavmap/failure.h"
+#include "pavmap/indexed_png.h"
+#include "pavmap/map_export.h"
+#include "pavmap/world_input.h"
+#include "pavmap/world_picture.h"
+
+namespace pavmap {
+
+namespace {
+
+struct ExportOptions {
+    std::string world;
+    std::string output;
+    std::string tiles;
+};
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The sheet: the map's tiles, sheetColumns to a row, left to right and top to
+// bottom; the TIL file's tiles first, then the grey stand-ins; the rest of the
+// last row black. Read and written one row of tiles at a time.
+void writeSheet(OutputFile& file, til::TilFile& tiles, const std::string& tilesPath,
+                const ExportedMap& map) {
+    IndexedPng png(file, map.imageWidth(), map.imageHeight(), std::nullopt);
+    const std::uint32_t size = tiles.tileBytes();
+    const std::uint32_t columns = map.columns();
+    std::vector<std::uint8_t> line(map.imageWidth());
+    std::vector<std::uint8_t> strip;
+    for (std::uint32_t first = 0; first < map.tileCount; first += columns) {
+        const std::uint32_t inRow = std::min(columns, map.tileCount - first);
+        const std::uint32_t own = first < map.tilTiles ? std::min(inRow, map.tilTiles - first) : 0;
+        strip = readTiles(tiles, tilesPath, first, own);
+        strip.resize(std::size_t(columns) * size, 0);
+        std::fill(strip.begin() + std::ptrdiff_t(own) * size,
+                  strip.begin() + std::ptrdiff_t(inRow) * size, missingTileIndex);
+        for (std::uint32_t y = 0; y < map.tileH; ++y) {
+            for (std::uint32_t k = 0; k < columns; ++k)
+                std::copy_n(strip.begin() + std::ptrdiff_t(k * size + y * map.tileW), map.tileW,
+                            line.begin() + std::ptrdiff_t(k * map.tileW));
+            png.writeRow(line.data());
+        }
+    }
+    png.finish();
+}
+
+void exportMap(const ExportOptions& options, const Context& context) {
+    const std::string output =
+        options.output.empty() ? withExtension(options.world, ".tmx") : options.output;
+    const bool json = lowerExtension(output) == ".tmj";
+    const World world = readWorld(options.world);
+    const std::string tilesPath = findTileSet(world, options.tiles);
+    til::TilFile tiles;
+    openTileSet(tiles, tilesPath);
+
+    // Cells that name tiles past the end of the set get grey tiles of their own
+    // after the set's, so that Tiled draws them as the editor does.
+    std::uint32_t highest = 0;
+    for (const std::uint8_t cell : world.cells)
+        if (cell != emptyCell) highest = std::max<std::uint32_t>(highest, cell + 1u);
+
+    ExportedMap map;
+    map.layerName = baseName(options.world);
+    map.cols = world.header.cols;
+    map.rows = world.header.rows;
+    map.cells = &world.cells;
+    map.tileW = tiles.width();
+    map.tileH = tiles.height();
+    map.tilesetName = baseName(tilesPath);
+    // Not NAME.png: that is where render puts the picture of a world named
+    // like its tile set, as the demo world is.
+    map.image = map.tilesetName + "-tiles.png";
+    map.tilTiles = tiles.count();
+    map.tileCount = std::max(tiles.count(), highest);
+    if (map.tileCount == 0) fail(tilesPath, "Holds no tiles, and a Tiled tileset needs one");
+
+    const std::string sheetPath = folderOf(output) + map.image;
+    if (sheetPath == output) fail(output, "Would be both the map and its tile sheet");
+    // Both files are complete before either replaces an old one.
+    OutputFile sheet(sheetPath);
+    writeSheet(sheet, tiles, tilesPath, map);
+    OutputFile mapFile(output);
+    const std::string text = json ? tmjText(map) : tmxText(map);
+    mapFile.write(text.data(), text.size());
+    sheet.commit();
+    mapFile.commit();
+    if (map.tileCount > map.tilTiles)
+        report(context, "warning: cells name tiles past the end of " + tilesPath + " (" +
+                            std::to_string(map.tilTiles) + " tiles); grey tiles stand in");
+    report(context, "wrote " + output + " and " + sheetPath);
+}
+
+}  // namespace
+
+void addExportCommand(CLI::App& program, const Context& context) {
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* command = program.add_subcommand(
+        "export", "Write a world as a Tiled map (.tmx or .tmj) with a PNG sheet of its tiles");
+    command->add_option("world", options->world, "The world file (.wld)")->required();
+    command->add_option("-o,--output", options->output,
+                        "The map to write, .tmx (XML) or .tmj (JSON); WORLD.tmx by default")
+        ->check([](const std::string& path) {
+            const std::string extension = lowerExtension(path);
+            return extension == ".tmx" || extension == ".tmj"
+                       ? std::string()
+                       : "'" + path + "' ends neither in .tmx nor in .tmj";
+        });
+    command->add_option("--tiles", options->tiles,
+                        "The tile set to use, in place of the one the world names");
+    command->callback([options, &context] { exportMap(*options, context); });
+}
+
+}  // namespace pavmap

@@ -1,0 +1,81 @@
+// pavmap render WORLD.wld [-o OUT.png] [--scale N] [--empty transparent|INDEX]
+//                         [--grid] [--grid-index INDEX] [--tiles FILE.til]
+#include <string>
+
+#include "pavmap/cell_counts.h"
+#include "pavmap/commands.h"
+#include "pavmap/failure.h"
+#include "pavmap/indexed_png.h"
+#include "pavmap/palette_index.h"
+#include "pavmap/world_input.h"
+#include "pavmap/world_picture.h"
+
+namespace pavmap {
+
+namespace {
+
+struct RenderOptions {
+    std::string world;
+    std::string output;
+    std::string tiles;
+    std::string empty = "transparent";
+    bool grid = false;
+    unsigned gridIndex = 8;
+    unsigned scale = 1;
+};
+
+void render(const RenderOptions& options, const Context& context) {
+    const World world = readWorld(options.world);
+    const std::string tilesPath = findTileSet(world, options.tiles);
+    til::TilFile tileFile;
+    openTileSet(tileFile, tilesPath);
+    const std::uint32_t placeable = std::min<std::uint32_t>(tileFile.count(), emptyCell);
+    const std::vector<std::uint8_t> tiles = readTiles(tileFile, tilesPath, 0, placeable);
+
+    PictureOptions picture;
+    picture.scale = options.scale;
+    if (options.empty != "transparent") picture.empty = std::uint8_t(std::stoul(options.empty));
+    if (options.grid) picture.grid = std::uint8_t(options.gridIndex);
+    const WorldPicture image(world.cells, world.header.cols, world.header.rows, tileFile.width(),
+                             tileFile.height(), tileFile.count(), tiles, picture);
+
+    const std::string output =
+        options.output.empty() ? withExtension(options.world, ".png") : options.output;
+    OutputFile file(output);
+    IndexedPng png(file, image.width(), image.height(), image.transparent());
+    image.rows([&png](const std::uint8_t* row) { png.writeRow(row); });
+    png.finish();
+    file.commit();
+
+    const CellCounts counts = countCells(world.cells, tileFile.count());
+    if (counts.pastEnd > 0)
+        report(context, "warning: " + std::to_string(counts.pastEnd) +
+                            " cells name tiles past the end of " + tilesPath + " (" +
+                            std::to_string(tileFile.count()) + " tiles); drawn grey");
+    report(context, "wrote " + output + ", " + std::to_string(image.width()) + " x " +
+                        std::to_string(image.height()) + " pixels");
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& program, const Context& context) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* render = program.add_subcommand(
+        "render", "Draw every cell of a world into an 8-bit indexed PNG in the editor's palette");
+    render->add_option("world", options->world, "The world file (.wld)")->required();
+    render->add_option("-o,--output", options->output, "The PNG to write; WORLD.png by default");
+    render->add_option("--tiles", options->tiles,
+                       "The tile set to draw with, in place of the one the world names");
+    render->add_option("--scale", options->scale, "Repeat every pixel N x N times")
+        ->check(CLI::Range(1, 16));
+    render->add_option("--empty", options->empty,
+                       "Empty cells: transparent (the default) or a palette index 0-255")
+        ->check(transparentOrIndex);
+    render->add_flag("--grid", options->grid, "Draw a one-pixel line between cells");
+    render->add_option("--grid-index", options->gridIndex,
+                       "Palette index of the grid lines (default 8, dark grey)")
+        ->check(paletteIndex);
+    render->callback([options, &context] { pavmap::render(*options, context); });
+}
+
+}  // namespace pavmap

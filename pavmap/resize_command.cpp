@@ -1,0 +1,91 @@
+// pavmap resize WORLD.wld --size COLSxROWS [--anchor NAME] [--crop] [-o OUT.wld]
+// Unlike the editor's Redim, which keeps the cells' byte order so that rows
+// wrap, every cell keeps its column and row.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "formats/wld_file.h"
+#include "pavmap/commands.h"
+#include "pavmap/failure.h"
+#include "pavmap/world_input.h"
+#include "pavmap/world_resize.h"
+
+namespace pavmap {
+
+namespace {
+
+struct ResizeOptions {
+    std::string world;
+    std::string output;
+    std::string size;
+    std::string anchor = "top-left";
+    bool crop = false;
+};
+
+// "COLSxROWS", each 1 to 65535 and the product at most 65535 cells.
+bool parseSize(const std::string& text, std::uint16_t& cols, std::uint16_t& rows) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+    const std::string a = text.substr(0, x), b = text.substr(x + 1);
+    if (a.find_first_not_of("0123456789") != std::string::npos ||
+        b.find_first_not_of("0123456789") != std::string::npos || a.size() > 5 || b.size() > 5)
+        return false;
+    const unsigned long c = std::stoul(a), r = std::stoul(b);
+    if (c == 0 || r == 0 || c * r > wld::maxCells) return false;
+    cols = std::uint16_t(c);
+    rows = std::uint16_t(r);
+    return true;
+}
+
+void resize(const ResizeOptions& options, const Context& context) {
+    std::uint16_t cols = 0, rows = 0;
+    parseSize(options.size, cols, rows);
+    Anchor anchor;
+    anchorByName(options.anchor, anchor);
+    const World world = readWorld(options.world);
+    const Resized resized =
+        resizeCells(world.cells, world.header.cols, world.header.rows, cols, rows, anchor);
+    if (resized.droppedUsed > 0 && !options.crop)
+        fail(options.world, "Shrinking to " + options.size + " would drop " +
+                                std::to_string(resized.droppedUsed) +
+                                " cells that are not empty; give --crop to drop them");
+    const std::string output = options.output.empty() ? options.world : options.output;
+    const char* name = world.header.tileSetName[0] ? world.header.tileSetName : nullptr;
+    if (const int error = wld::writeFile(output.c_str(), name, cols, rows, resized.cells.data()))
+        fail(output, std::strerror(error));
+    if (resized.droppedUsed > 0)
+        report(context, "dropped " + std::to_string(resized.droppedUsed) + " cells that were not empty");
+    report(context, "wrote " + output + ", " + std::to_string(cols) + " x " + std::to_string(rows) +
+                        " cells");
+}
+
+}  // namespace
+
+void addResizeCommand(CLI::App& program, const Context& context) {
+    auto options = std::make_shared<ResizeOptions>();
+    CLI::App* command = program.add_subcommand(
+        "resize", "Give a world new sizes, every cell keeping its column and row");
+    command->add_option("world", options->world, "The world file (.wld)")->required();
+    command->add_option("--size", options->size, "The new size in cells, at most 65535 of them")
+        ->required()
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                std::uint16_t c, r;
+                return parseSize(text, c, r)
+                           ? std::string()
+                           : "'" + text + "' is not COLSxROWS of 1 to 65535 cells in all";
+            },
+            "COLSxROWS"));
+    command->add_option("--anchor", options->anchor,
+                        "Where the old cells stay: top-left (the default), top, top-right, left, "
+                        "centre, right, bottom-left, bottom or bottom-right")
+        ->check(CLI::IsMember(anchorNames()));
+    command->add_flag("--crop", options->crop,
+                      "Drop cells outside the new size even when they are not empty");
+    command->add_option("-o,--output", options->output,
+                        "The world to write; the world itself, replaced safely, by default");
+    command->callback([options, &context] { resize(*options, context); });
+}
+
+}  // namespace pavmap
