@@ -87,11 +87,13 @@ void exportMap(const ExportOptions& options, const Context& context) {
     const std::string sheetPath = folderOf(output) + map.image;
     if (sheetPath == output) fail(output, "Would be both the map and its tile sheet");
     // Both files are complete before either replaces an old one.
-    OutputFile sheet(sheetPath);
+    OutputFile sheet(sheetPath, {options.world, tilesPath});
     writeSheet(sheet, tiles, tilesPath, map);
-    OutputFile mapFile(output);
+    OutputFile mapFile(output, {options.world, tilesPath});
     const std::string text = json ? tmjText(map) : tmxText(map);
     mapFile.write(text.data(), text.size());
+    sheet.finish();
+    mapFile.finish();
     sheet.commit();
     mapFile.commit();
     if (map.tileCount > map.tilTiles)

@@ -8,8 +8,9 @@
 namespace pavmap {
 
 // libpng reports its errors by longjmp to the setjmp of the call that ran into
-// them; the frames it leaves hold no object with a destructor. A failed write
-// of the file is kept by the OutputFile and reported when it is committed.
+// them; the frames it leaves hold no object with a destructor. No exception
+// crosses libpng's own frames: a failed write of the file is kept, libpng is
+// stopped, and the failure is thrown again from here.
 
 IndexedPng::IndexedPng(OutputFile& file, std::uint32_t width, std::uint32_t height,
                        std::optional<std::uint8_t> transparent)
@@ -55,11 +56,19 @@ void IndexedPng::finish() {
 void IndexedPng::failed(const char* reason) {
     // The destructor does not run after a constructor throws, so release here.
     png_destroy_write_struct(&png_, &info_);
+    if (pending_) std::rethrow_exception(pending_);
     fail(file_.path(), reason);
 }
 
 void IndexedPng::writeData(png_structp png, png_bytep data, png_size_t n) {
-    static_cast<IndexedPng*>(png_get_io_ptr(png))->file_.write(data, n);
+    auto* self = static_cast<IndexedPng*>(png_get_io_ptr(png));
+    try {
+        self->file_.write(data, n);
+        return;
+    } catch (...) {
+        self->pending_ = std::current_exception();
+    }
+    png_error(png, "write failed");
 }
 
 void IndexedPng::flushData(png_structp) {}

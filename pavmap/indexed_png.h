@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include <png.h>
@@ -43,6 +44,7 @@ private:
     OutputFile& file_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
+    std::exception_ptr pending_;  // a failed write of the file
 };
 
 }  // namespace pavmap

@@ -6,7 +6,7 @@
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
 #include "pavmap/failure.h"
-#include "pavmap/import_output.h"
+#include "pavmap/output_file.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
 #include "pavmap/world_input.h"
@@ -68,9 +68,9 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     const ImportedWorld world = buildWorld(map, job.map, palette, job.nearest, job.transparentIndex);
 
     const std::vector<std::string> inputs = {job.map, map.tileset.where, map.tileset.image};
-    ImportOutput til(tilPath, inputs);
+    OutputFile til(tilPath, inputs);
     til.write(world.til.data(), world.til.size());
-    ImportOutput wld(job.output, inputs);
+    OutputFile wld(job.output, inputs);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
     wld.write(header, sizeof header);

@@ -1,5 +1,7 @@
 #include "pavmap/output_file.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "pavmap/failure.h"
@@ -7,34 +9,37 @@
 namespace pavmap {
 
 namespace {
-constexpr std::size_t blockSize = 1 << 18;
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-    if (const int error = file_.begin(path_.c_str())) fail(path_, std::strerror(error));
-    buffer_.reserve(blockSize);
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs)
+    : path_(path) {
+    for (const std::string& input : inputs)
+        if (sameFile(path, input))
+            throw Failure(path + ": is the input " + input + ", which is never replaced");
+    if (const int error = file_.begin(path.c_str())) fail(error);
 }
 
 void OutputFile::write(const void* data, std::size_t n) {
-    if (error_) return;
-    if (buffer_.size() + n > blockSize) flush();
-    if (n >= blockSize) {
-        if (!error_) error_ = file_.write(data, n);
-        return;
-    }
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    buffer_.insert(buffer_.end(), bytes, bytes + n);
+    if (const int error = file_.write(data, n)) fail(error);
 }
 
-void OutputFile::flush() {
-    if (!error_ && !buffer_.empty()) error_ = file_.write(buffer_.data(), buffer_.size());
-    buffer_.clear();
+void OutputFile::finish() {
+    if (const int error = file_.finish()) fail(error);
 }
 
 void OutputFile::commit() {
-    flush();
-    if (!error_) error_ = file_.commit();
-    if (error_) fail(path_, std::strerror(error_));
+    if (const int error = file_.commit()) fail(error);
+}
+
+void OutputFile::fail(int error) const {
+    throw Failure(path_ + ": cannot write: " + std::strerror(error));
 }
 
 }  // namespace pavmap

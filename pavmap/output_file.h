@@ -1,10 +1,10 @@
-// A file written through the safe replacement of formats/replace_file.h, with
-// its writes gathered into large blocks. The first failure is kept; later
-// writes do nothing, and commit reports it, leaving the old file as it was.
+// A file that pavmap writes, through the safe replacement: nothing of it is
+// seen under its name before commit(), and a failure or an exception on the
+// way leaves the old file as it was. Every failure throws Failure naming the
+// file.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,23 +14,24 @@ namespace pavmap {
 
 class OutputFile {
 public:
-    // Starts the replacement of `path`; a failure is a Failure naming it.
-    explicit OutputFile(std::string path);
+    // Refuses a path that names one of `inputs` (under any spelling), so that
+    // a subcommand never replaces what it reads.
+    OutputFile(const std::string& path, const std::vector<std::string>& inputs);
 
     void write(const void* data, std::size_t n);
-    // Writes what is gathered, flushes and renames; a failure is a Failure
-    // naming the file, and the old file stays.
+    // Flushes the new content to the disk; what is left for commit is the
+    // rename, so that several outputs can be made ready before any replaces
+    // its old file.
+    void finish();
     void commit();
 
     const std::string& path() const { return path_; }
 
 private:
-    void flush();
+    [[noreturn]] void fail(int error) const;
 
     std::string path_;
     FileReplacement file_;
-    std::vector<std::uint8_t> buffer_;
-    int error_ = 0;
 };
 
 }  // namespace pavmap

@@ -41,7 +41,7 @@ void render(const RenderOptions& options, const Context& context) {
 
     const std::string output =
         options.output.empty() ? withExtension(options.world, ".png") : options.output;
-    OutputFile file(output);
+    OutputFile file(output, {options.world, tilesPath});
     IndexedPng png(file, image.width(), image.height(), image.transparent());
     image.rows([&png](const std::uint8_t* row) { png.writeRow(row); });
     png.finish();

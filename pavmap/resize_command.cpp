@@ -1,8 +1,6 @@
 // pavmap resize WORLD.wld --size COLSxROWS [--anchor NAME] [--crop] [-o OUT.wld]
 // Unlike the editor's Redim, which keeps the cells' byte order so that rows
 // wrap, every cell keeps its column and row.
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "formats/wld_file.h"
@@ -52,8 +50,9 @@ void resize(const ResizeOptions& options, const Context& context) {
                                 " cells that are not empty; give --crop to drop them");
     const std::string output = options.output.empty() ? options.world : options.output;
     const char* name = world.header.tileSetName[0] ? world.header.tileSetName : nullptr;
-    if (const int error = wld::writeFile(output.c_str(), name, cols, rows, resized.cells.data()))
-        fail(output, std::strerror(error));
+    if (const ReplaceFault fault =
+            wld::writeFile(output.c_str(), name, cols, rows, resized.cells.data()))
+        fail(output, FileReplacement::faultText(fault.error));
     if (resized.droppedUsed > 0)
         report(context, "dropped " + std::to_string(resized.droppedUsed) + " cells that were not empty");
     report(context, "wrote " + output + ", " + std::to_string(cols) + " x " + std::to_string(rows) +

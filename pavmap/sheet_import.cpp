@@ -2,7 +2,7 @@
 
 #include "formats/til_format.h"
 #include "pavmap/failure.h"
-#include "pavmap/import_output.h"
+#include "pavmap/output_file.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
 
@@ -41,7 +41,7 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
     grid.count = std::uint32_t(count);
 
     PaletteMatch match(palette, job.nearest, job.transparentIndex);
-    ImportOutput out(job.output, {job.sheet});
+    OutputFile out(job.output, {job.sheet});
     auto header = til::headerTemplate;
     header[til::widthOffset] = std::uint8_t(job.tileW);
     header[til::heightOffset] = std::uint8_t(job.tileH);
