@@ -1,11 +1,9 @@
-// The cost of showing the editor's screen in a 960 x 720 window: one changed
-// frame presented (palette to pixels, upload, render), and the opening of the
-// window to its first picture, for the software renderer on the window surface
-// and for SDL's default accelerated renderer. Counters: threads of the process
-// and its resident memory with the window open. Without a DISPLAY the program
-// starts an Xvfb of its own. Run one renderer per process
-// (--benchmark_filter=software / accelerated) for memory figures of its own.
-// CPU time is the whole process's, threads of the renderer included.
+// The cost of showing the editor's screen in a 960 x 720 window: a frame in
+// which one byte changed (found, converted and sent alone), a whole frame
+// (as after a palette change), and the opening of the window to its first
+// picture. Counters: threads of the process and its resident memory with the
+// window open. Without a DISPLAY the program starts an Xvfb of its own. CPU
+// time is the whole process's.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
@@ -19,8 +17,6 @@
 #include "support/xvfb.h"
 
 namespace {
-
-using platform::sdl::Renderer;
 
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -49,17 +45,18 @@ struct Machine {
     }
 };
 
-void presentChangedFrame(benchmark::State& state, Renderer renderer) {
+// wholeFrames: every frame is presented whole, as after a palette change.
+void presentChangedFrame(benchmark::State& state, bool wholeFrames) {
     Machine m;
-    platform::sdl::prepareVideo(renderer);
+    platform::sdl::prepareVideo();
     {
-        platform::sdl::Screen screen(renderer);
+        platform::sdl::Screen screen;
         screen.present(m.frame, m.dac, true, true);
         std::size_t at = 0;
         for (auto _ : state) {
             ++m.frame[at];  // one byte changes, as a cursor step changes a few
             at = (at + 9973) % platform::visibleSize;
-            screen.present(m.frame, m.dac, false, false);
+            screen.present(m.frame, m.dac, wholeFrames, false);
         }
         state.counters["threads"] = threads();
         state.counters["rss_MB"] = residentMegabytes();
@@ -67,11 +64,11 @@ void presentChangedFrame(benchmark::State& state, Renderer renderer) {
     SDL_Quit();
 }
 
-void openToFirstPicture(benchmark::State& state, Renderer renderer) {
+void openToFirstPicture(benchmark::State& state) {
     Machine m;
     for (auto _ : state) {
-        platform::sdl::prepareVideo(renderer);
-        auto screen = std::make_unique<platform::sdl::Screen>(renderer);
+        platform::sdl::prepareVideo();
+        auto screen = std::make_unique<platform::sdl::Screen>();
         screen->present(m.frame, m.dac, true, true);
         state.PauseTiming();
         state.counters["threads"] = threads();
@@ -82,10 +79,9 @@ void openToFirstPicture(benchmark::State& state, Renderer renderer) {
     }
 }
 
-BENCHMARK_CAPTURE(presentChangedFrame, software, Renderer::software)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK_CAPTURE(presentChangedFrame, accelerated, Renderer::accelerated)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK_CAPTURE(openToFirstPicture, software, Renderer::software)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(openToFirstPicture, accelerated, Renderer::accelerated)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(presentChangedFrame, oneByte, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(presentChangedFrame, whole, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(openToFirstPicture)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

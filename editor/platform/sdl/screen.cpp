@@ -1,9 +1,12 @@
 #include "platform/sdl/screen.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -26,12 +29,28 @@ int displayLost(Display*) {
     _exit(1);
 }
 
+// The size in pixels the window really has on the display. SDL's idea of it
+// can differ: asked for full screen with no window manager to carry it out,
+// SDL takes the screen's size while the X window keeps its own.
+void realSize(SDL_Window* window, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+            width = std::min(width, attributes.width);
+            height = std::min(height, attributes.height);
+        }
+    }
+}
+
 }  // namespace
 
-void prepareVideo(Renderer renderer) {
+void prepareVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, renderer == Renderer::software ? "0" : "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's surface in plain memory, sent with the display's own image
+    // calls: a 320 x 200 picture presented only where it changed needs no GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // Without a display SDL falls back on drawing into memory, where nobody
     // would ever see the editor or answer it: that is no display either.
@@ -43,56 +62,83 @@ void prepareVideo(Renderer renderer) {
     if (std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(displayLost);
 }
 
-Screen::Screen(Renderer renderer) {
+Screen::Screen() {
     window_ = SDL_CreateWindow("Pavonel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, defaultWidth,
                                defaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) fail("cannot open the window");
-    Uint32 flags = renderer == Renderer::software ? SDL_RENDERER_SOFTWARE : 0;
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) fail("cannot draw in the window");
-    SDL_RenderSetLogicalSize(renderer_, logicalWidth, logicalHeight);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 screenWidth, screenHeight);
-    if (!texture_) fail("cannot draw in the window");
+    SDL_Surface* s = surface();
+    if (!s) fail("cannot draw in the window");
+    fitToWindow(s);
+    const char* present = std::getenv("PAVONEL_PRESENT");
+    alwaysWhole_ = present && std::strcmp(present, "whole") == 0;
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-Screen::~Screen() {
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+Screen::~Screen() { SDL_DestroyWindow(window_); }
+
+// The window's surface, made anew by SDL after a change of size. Only 32-bit
+// pixels are drawn; a display of another depth gets none.
+SDL_Surface* Screen::surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (s && s->format->BytesPerPixel != 4) {
+        SDL_SetError("the display has %d bits a pixel; 24 or 32 are needed", s->format->BitsPerPixel);
+        return nullptr;
+    }
+    return s;
 }
 
 void Screen::present(const std::uint8_t* frame, const std::uint8_t* dac, bool paletteChanged,
-                     bool force) {
-    bool frameChanged = !anythingShown_ || std::memcmp(frame, shown_, visibleSize) != 0;
-    if (!frameChanged && !paletteChanged && !force) return;
-    if (paletteChanged || !anythingShown_)
+                     bool whole) {
+    SDL_Surface* s = surface();
+    if (!s) return;
+    if (paletteChanged || !anythingShown_ || whole)
         for (int i = 0; i < 256; ++i)
-            colours_[i] = 0xFF000000u | machine::widenComponent(dac[3 * i]) << 16 |
-                          machine::widenComponent(dac[3 * i + 1]) << 8 |
-                          machine::widenComponent(dac[3 * i + 2]);
-    if (frameChanged || paletteChanged || !anythingShown_) convert(frame);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect picture{0, 0, logicalWidth, logicalHeight};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
-    SDL_RenderPresent(renderer_);
+            colours_[i] = SDL_MapRGB(s->format, machine::widenComponent(dac[3 * i]),
+                                     machine::widenComponent(dac[3 * i + 1]),
+                                     machine::widenComponent(dac[3 * i + 2]));
+    if (paletteChanged || !anythingShown_ || whole) {
+        presentWhole(s, frame);
+        return;
+    }
+    FrameRect changes[maxFrameChanges];
+    const int count = takeFrameChanges(frame, shown_, changes);
+    if (count == 0) return;
+    if (alwaysWhole_) {
+        presentWhole(s, frame);
+        return;
+    }
+    SDL_Rect rects[maxFrameChanges];
+    for (int i = 0; i < count; ++i) {
+        scale_.draw(shown_, colours_, changes[i], s->pixels, s->pitch);
+        FrameRect w = scale_.windowRect(changes[i]);
+        rects[i] = {w.x, w.y, w.width, w.height};
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
 }
 
-void Screen::convert(const std::uint8_t* frame) {
+// The whole window anew: bars and picture, for the size the window has now.
+void Screen::presentWhole(SDL_Surface* s, const std::uint8_t* frame) {
+    fitToWindow(s);
     std::memcpy(shown_, frame, visibleSize);
     anythingShown_ = true;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < screenHeight; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        const std::uint8_t* src = shown_ + y * screenWidth;
-        for (int x = 0; x < screenWidth; ++x) row[x] = colours_[src[x]];
-    }
-    SDL_UnlockTexture(texture_);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    scale_.draw(shown_, colours_, {0, 0, screenWidth, screenHeight}, s->pixels, s->pitch);
+    SDL_Rect all{0, 0, width_, height_};
+    SDL_UpdateWindowSurfaceRects(window_, &all, 1);
 }
+
+// The picture's place for the window's real size, within the surface SDL gives.
+void Screen::fitToWindow(SDL_Surface* s) {
+    width_ = s->w;
+    height_ = s->h;
+    realSize(window_, width_, height_);
+    int points = 0, unused = 0;
+    SDL_GetWindowSize(window_, &points, &unused);
+    pixelsPerPoint_ = points > 0 ? static_cast<float>(s->w) / points : 1;
+    scale_.setBox(letterbox(width_, height_));
+}
+
+LogicalPoint Screen::pointer(int x, int y) const { return logicalPoint(scale_.box(), x, y, pixelsPerPoint_); }
 
 void Screen::toggleFullScreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -1,66 +1,62 @@
 // The SDL window that shows the 320 x 200 frame: 4:3 aspect correction through
-// a logical size of 320 x 240, letterboxed, nearest-neighbour scaling.
+// a logical size of 320 x 240, letterboxed, nearest-neighbour scaling, drawn by
+// the program itself into the window's surface.
+//
+// Each presentation converts and sends only the parts of the picture that
+// changed since the last one; a palette change, a new window size or an
+// exposed window repaints the whole window, bars included.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/frame_changes.h"
+#include "platform/letterbox.h"
+#include "platform/sdl/picture_scale.h"
 
 namespace platform::sdl {
 
-// How the picture reaches the window. Software renders on the window surface
-// (SDL_FRAMEBUFFER_ACCELERATION off), accelerated uses SDL's default renderer.
-enum class Renderer { software, accelerated };
-// The one the editor uses, chosen by measurement (bench/present).
-inline constexpr Renderer chosenRenderer = Renderer::software;
-
 inline constexpr int defaultWidth = 960;
 inline constexpr int defaultHeight = 720;
-inline constexpr int logicalWidth = 320;
-inline constexpr int logicalHeight = 240;
-
-// A pointer position in logical coordinates mapped to the driver's units,
-// clamped to the picture: x even from 0 to 638, y from 0 to 199.
-struct DriverPoint {
-    int x, y;
-};
-constexpr DriverPoint driverPoint(int logicalX, int logicalY) {
-    auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
-    int column = clamp(logicalX, screenWidth - 1);
-    int row = clamp(logicalY * screenHeight / logicalHeight, screenHeight - 1);
-    return {2 * column, row};
-}
 
 class Screen {
 public:
-    // Opens the window "Pavonel"; SDL's video must be initialised (with the
-    // renderer's hints set, see prepareVideo). Ends the program with a message
-    // when the window or its renderer cannot be made.
-    explicit Screen(Renderer renderer);
+    // Opens the window "Pavonel"; SDL's video must be initialised (see
+    // prepareVideo). Ends the program with a message when the window cannot be
+    // made or drawn in.
+    Screen();
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // Shows the frame when it or the palette changed since the last time, or
-    // when the window needs repainting (force).
-    void present(const std::uint8_t* frame, const std::uint8_t* dac, bool paletteChanged, bool force);
+    // Shows what changed in the frame since the last time: everything when the
+    // palette changed or when the window needs repainting (whole).
+    void present(const std::uint8_t* frame, const std::uint8_t* dac, bool paletteChanged, bool whole);
     void toggleFullScreen();
+    // The logical position of the pointer at (x, y) in window points, for the
+    // picture as it now stands in the window.
+    LogicalPoint pointer(int x, int y) const;
 
 private:
-    void convert(const std::uint8_t* frame);
+    SDL_Surface* surface();
+    void presentWhole(SDL_Surface* surface, const std::uint8_t* frame);
+    void fitToWindow(SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    std::uint32_t colours_[256] = {};  // the DAC as ARGB8888
+    PictureScale scale_;
+    int width_ = 0, height_ = 0;  // the part of the surface the window shows
+    float pixelsPerPoint_ = 1;
+    std::uint32_t colours_[256] = {};  // the DAC in the window's pixel format
     std::uint8_t shown_[visibleSize] = {};
     bool anythingShown_ = false;
+    // PAVONEL_PRESENT=whole in the environment: every presentation repaints
+    // the whole window, the reference the real-window tests compare against.
+    bool alwaysWhole_ = false;
 };
 
-// Initialises SDL's video with the hints the renderer needs. Ends the program
-// with a message when there is no display.
-void prepareVideo(Renderer renderer);
+// Initialises SDL's video for drawing into the window's surface. Ends the
+// program with a message when there is no display.
+void prepareVideo();
 
 }  // namespace platform::sdl

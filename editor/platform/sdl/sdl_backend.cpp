@@ -1,16 +1,15 @@
 // The SDL backend: the mode switch and the idle operation of the platform.
 //
 // Idle takes in SDL's pending events: keys go straight into the type-ahead
-// buffer, pointer motions and button changes into a queue of driver events.
-// Each turn hands the driver the queued motions up to and including one button
-// change, so that a polling loop sees every press, however quick the click.
-// With nothing left to do, idle shows the frame and blocks in SDL_WaitEvent.
-#include <deque>
+// buffer, pointer motions and button changes into the pointer queue, which
+// hands the driver one turn's worth each time (see pointer_queue.h). With
+// nothing left to do, idle shows the frame and blocks in SDL_WaitEvent.
 #include <memory>
 #include <optional>
 
 #include "platform/machine.h"
 #include "platform/keys.h"
+#include "platform/pointer_queue.h"
 #include "platform/sdl/screen.h"
 
 namespace platform {
@@ -18,16 +17,9 @@ namespace {
 
 using machine::Button;
 
-struct DriverEvent {
-    bool motion;
-    int x, y;       // motion: driver units
-    Button button;  // button change
-    bool down;
-};
-
 struct Backend {
     std::unique_ptr<sdl::Screen> screen;
-    std::deque<DriverEvent> driverEvents;
+    PointerQueue pointer;
     bool repaint = false;  // the window lost its picture (exposed, resized)
 };
 
@@ -47,19 +39,18 @@ std::optional<Button> buttonOf(Uint8 sdlButton) {
     }
 }
 
-void queueMotion(int logicalX, int logicalY) {
-    sdl::DriverPoint p = sdl::driverPoint(logicalX, logicalY);
-    auto& queue = backend().driverEvents;
-    if (!queue.empty() && queue.back().motion)
-        queue.back() = {true, p.x, p.y, Button::left, false};  // merged
-    else
-        queue.push_back({true, p.x, p.y, Button::left, false});
+LogicalPoint pointerAt(int x, int y) {
+    Backend& b = backend();
+    return b.screen ? b.screen->pointer(x, y) : LogicalPoint{x, y};
 }
 
 void takeKey(const SDL_KeyboardEvent& key) {
     bool alt = key.keysym.mod & KMOD_ALT;
     if (alt && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)) {
-        if (!key.repeat && backend().screen) backend().screen->toggleFullScreen();
+        if (!key.repeat && backend().screen) {
+            backend().screen->toggleFullScreen();
+            backend().repaint = true;
+        }
         return;
     }
     // SDL's scancodes are the keys' USB HID usages.
@@ -90,14 +81,12 @@ void take(const SDL_Event& e) {
             backend().repaint = true;
         break;
     case SDL_MOUSEMOTION:
-        queueMotion(e.motion.x, e.motion.y);
+        backend().pointer.move(pointerAt(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (auto b = buttonOf(e.button.button)) {
-            queueMotion(e.button.x, e.button.y);
-            backend().driverEvents.push_back({false, 0, 0, *b, e.type == SDL_MOUSEBUTTONDOWN});
-        }
+        if (auto b = buttonOf(e.button.button))
+            backend().pointer.button(*b, e.type == SDL_MOUSEBUTTONDOWN, pointerAt(e.button.x, e.button.y));
         break;
     case SDL_KEYDOWN:
         takeKey(e.key);
@@ -107,21 +96,6 @@ void take(const SDL_Event& e) {
         break;
     default:
         break;
-    }
-}
-
-// Hands the driver the queued motions up to and including one button change.
-void deliverDriverEvents() {
-    auto& queue = backend().driverEvents;
-    while (!queue.empty()) {
-        DriverEvent e = queue.front();
-        queue.pop_front();
-        if (e.motion) {
-            machine::mouseMoveTo(e.x, e.y);
-        } else {
-            machine::mouseButton(e.button, e.down);
-            return;
-        }
     }
 }
 
@@ -141,33 +115,33 @@ void setMode(std::uint8_t mode) {
         machine::clearWindow();
         Backend& b = backend();
         if (!b.screen) {
-            sdl::prepareVideo(sdl::chosenRenderer);
-            b.screen = std::make_unique<sdl::Screen>(sdl::chosenRenderer);
+            sdl::prepareVideo();
+            b.screen = std::make_unique<sdl::Screen>();
             SDL_StartTextInput();
             b.repaint = true;
         }
     } else if (Backend& b = backend(); b.screen) {
         b.screen.reset();
-        b.driverEvents.clear();
+        b.pointer.clear();
         SDL_Quit();
     }
 }
 
 void idle() {
     machine::checkIdleAllowed();
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) sdl::prepareVideo(sdl::chosenRenderer);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) sdl::prepareVideo();
     SDL_Event e;
     bool tookAny = false;
     while (SDL_PollEvent(&e)) {
         take(e);
         tookAny = true;
     }
-    if (!tookAny && backend().driverEvents.empty()) {
+    if (!tookAny && backend().pointer.empty()) {
         show();  // the picture the program leaves while it waits
         if (SDL_WaitEvent(&e)) take(e);
         while (SDL_PollEvent(&e)) take(e);
     }
-    deliverDriverEvents();
+    backend().pointer.deliver();
     show();
 }
 
