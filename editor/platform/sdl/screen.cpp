@@ -51,6 +51,10 @@ void prepareVideo() {
     // The window's surface in plain memory, sent with the display's own image
     // calls: a 320 x 200 picture presented only where it changed needs no GPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A press needs no grab of our own: the display already sends the window
+    // the motions of a drag that leaves it (X grabs the pointer implicitly),
+    // and SDL's grab costs two waits for the server per click.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // Without a display SDL falls back on drawing into memory, where nobody
     // would ever see the editor or answer it: that is no display either.

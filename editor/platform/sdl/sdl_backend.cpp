@@ -1,9 +1,12 @@
 // The SDL backend: the mode switch and the idle operation of the platform.
 //
 // Idle takes in SDL's pending events: keys go straight into the type-ahead
-// buffer, pointer motions and button changes into the pointer queue, which
-// hands the driver one turn's worth each time (see pointer_queue.h). With
-// nothing left to do, idle shows the frame and blocks in SDL_WaitEvent.
+// buffer. Pointer motions and button changes go into the pointer queue as SDL
+// reads them from the display, before they would enter SDL's own event queue
+// (an event filter), so that a flood of motions costs one merged position
+// instead of a queued event each; the queue hands the driver one turn's worth
+// each time (see pointer_queue.h). With nothing left to do, idle shows the
+// frame and blocks in SDL_WaitEvent.
 #include <memory>
 #include <optional>
 
@@ -21,7 +24,14 @@ struct Backend {
     std::unique_ptr<sdl::Screen> screen;
     PointerQueue pointer;
     bool repaint = false;  // the window lost its picture (exposed, resized)
+    // An event of our own stands in SDL's queue for pointer input the filter
+    // took, so that a wait for events ends; one at a time.
+    Uint32 wakeEvent = 0;
+    bool wakeQueued = false;
+    Uint64 shownAt = 0;  // SDL's ticks at the last presentation
 };
+
+constexpr Uint64 busyFrameMs = 16;
 
 // Built at its first use: the editor's own static objects use the machine
 // while the program starts, in an order across files that nothing fixes.
@@ -70,7 +80,37 @@ void takeText(const char* utf8) {
     }
 }
 
+// The event filter: pointer input into the pointer queue, everything else
+// on into SDL's queue. SDL's signal handler sends its quit event through here
+// too, which passes untouched.
+int takePointer(void*, SDL_Event* e) {
+    Backend& b = backend();
+    switch (e->type) {
+    case SDL_MOUSEMOTION:
+        b.pointer.move(pointerAt(e->motion.x, e->motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (auto button = buttonOf(e->button.button))
+            b.pointer.button(*button, e->type == SDL_MOUSEBUTTONDOWN, pointerAt(e->button.x, e->button.y));
+        break;
+    default:
+        return 1;
+    }
+    if (!b.wakeQueued) {
+        b.wakeQueued = true;
+        SDL_Event wake{};
+        wake.type = b.wakeEvent;
+        SDL_PushEvent(&wake);
+    }
+    return 0;
+}
+
 void take(const SDL_Event& e) {
+    if (e.type == backend().wakeEvent) {
+        backend().wakeQueued = false;
+        return;
+    }
     switch (e.type) {
     case SDL_QUIT:  // the window closed, SIGINT or SIGTERM
         machine::requestQuit();
@@ -79,14 +119,6 @@ void take(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::requestQuit();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             backend().repaint = true;
-        break;
-    case SDL_MOUSEMOTION:
-        backend().pointer.move(pointerAt(e.motion.x, e.motion.y));
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (auto b = buttonOf(e.button.button))
-            backend().pointer.button(*b, e.type == SDL_MOUSEBUTTONDOWN, pointerAt(e.button.x, e.button.y));
         break;
     case SDL_KEYDOWN:
         takeKey(e.key);
@@ -104,6 +136,14 @@ void show() {
     if (!b.screen) return;
     b.screen->present(frameBuffer(), dacTable(), machine::takePaletteChanged(), b.repaint);
     b.repaint = false;
+    b.shownAt = SDL_GetTicks64();
+}
+
+// While pointer input is still queued the picture is shown at most once a
+// frame time: each presentation waits for the display, and a backlog of
+// clicks is worked through many times faster when only its outcome is shown.
+void showUnlessBusy() {
+    if (backend().pointer.empty() || SDL_GetTicks64() - backend().shownAt >= busyFrameMs) show();
 }
 
 }  // namespace
@@ -117,6 +157,9 @@ void setMode(std::uint8_t mode) {
         if (!b.screen) {
             sdl::prepareVideo();
             b.screen = std::make_unique<sdl::Screen>();
+            b.wakeEvent = SDL_RegisterEvents(1);
+            b.wakeQueued = false;
+            SDL_SetEventFilter(takePointer, nullptr);
             SDL_StartTextInput();
             b.repaint = true;
         }
@@ -142,7 +185,7 @@ void idle() {
         while (SDL_PollEvent(&e)) take(e);
     }
     backend().pointer.deliver();
-    show();
+    showUnlessBusy();
 }
 
 }  // namespace platform
