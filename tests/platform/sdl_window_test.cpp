@@ -6,12 +6,14 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "support/driver_state.h"
@@ -53,6 +55,11 @@ protected:
         ASSERT_NE(display_, nullptr);
         window_ = findWindow(display_, "Pavonel");
         ASSERT_NE(window_, 0u);
+        // The server's pointer starts in the middle of the screen, over the
+        // window: parked outside it, it sends nothing into the tests' events.
+        XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
+        XSync(display_, False);
+        idleOnce();
     }
 
     void TearDown() override {
@@ -92,6 +99,29 @@ protected:
         return codes;
     }
 
+    // Pointer events at window pixel (x, y), pushed into SDL's queue.
+    static void pushMotion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void pushButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    void setDac(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        platform::outPort(platform::dacWriteIndex, index);
+        for (std::uint8_t c : {r, g, b}) platform::outPort(platform::dacData, c);
+    }
+
     unsigned long windowPixel(int x, int y) {
         XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
         unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
@@ -129,6 +159,82 @@ TEST_F(SdlWindow, FrameShowsStretchedToFourByThree) {
     EXPECT_EQ(windowPixel(480, 360), 0x5555FFu);
     EXPECT_EQ(windowPixel(956, 716), 0x5555FFu);
     EXPECT_EQ(windowPixel(957, 717), 0x000000u);  // the last pixel, 3 x 3.6 in size
+}
+
+// What the driver's event routine saw, one entry a call.
+std::vector<DriverState> routineCalls;
+void recordCall() { routineCalls.push_back(driverState()); }
+
+// A flood of input: every press and release reaches the driver, in order and
+// each in an idle turn of its own; the motions between them are merged.
+TEST_F(SdlWindow, FloodOfPointerInputLosesNoClickAndMergesMotions) {
+    routineCalls.clear();
+    platform::mouseSetEventRoutine(0x7F, recordCall);
+    const int moves = 200000, clicks = 20000;
+    for (int i = 0; i < moves; ++i) {
+        pushMotion(3 * (i % 300), 3 * (i / 300 % 230));
+        if (i % (moves / clicks) == 0) {
+            pushButton(true, 3 * (i % 300), 3 * (i / 300 % 230));
+            pushButton(false, 3 * (i % 300), 3 * (i / 300 % 230));
+        }
+    }
+    pushMotion(955, 715);
+    int presses = 0, releases = 0, motions = 0;
+    std::uint16_t held = 0;
+    std::size_t looked = 0;
+    // Each turn hands over at least one event: a click and a motion between
+    // two clicks take three turns at most.
+    const DriverState last{0, 636, 198};
+    for (int turn = 0; turn < 3 * clicks + 10 && !(driverState() == last); ++turn) {
+        idleOnce();
+        int changes = 0;
+        for (; looked < routineCalls.size(); ++looked) {
+            const DriverState& call = routineCalls[looked];
+            if (call.buttons == held) ++motions;
+            else if (call.buttons == 1 && held == 0) ++presses, ++changes;
+            else if (call.buttons == 0 && held == 1) ++releases, ++changes;
+            else ADD_FAILURE() << "buttons went from " << held << " to " << call.buttons;
+            held = call.buttons;
+        }
+        ASSERT_LE(changes, 1) << "two button changes in one turn";
+    }
+    platform::mouseSetEventRoutine(0, nullptr);
+    EXPECT_EQ(driverState(), last);
+    EXPECT_EQ(presses, clicks);
+    EXPECT_EQ(releases, clicks);
+    // One position between two clicks, and the last one.
+    EXPECT_LE(motions, clicks + 1);
+}
+
+// While a button is held the driver is handed every logical pixel between two
+// motions, one a turn, so that a stroke misses no cell; released, a motion
+// goes straight to its end.
+TEST_F(SdlWindow, DragHandsTheDriverEveryPositionOnTheWay) {
+    // Window pixels 3 x 3 a logical pixel: logical (10, 12) is driver (20, 10).
+    pushMotion(31, 37);
+    pushButton(true, 31, 37);
+    pushMotion(151, 37);   // logical (50, 12): 40 pixels right in one motion
+    pushMotion(151, 181);  // logical (50, 60): 48 pixels down
+    std::vector<DriverState> seen;
+    do {
+        idleOnce();
+        if (seen.empty() || !(seen.back() == driverState())) seen.push_back(driverState());
+    } while (!(seen.back() == DriverState{1, 100, 50}));
+    std::vector<DriverState> expected{{1, 20, 10}};
+    for (int x = 22; x <= 100; x += 2) expected.push_back({1, static_cast<std::uint16_t>(x), 10});
+    for (int y = 13; y <= 60; ++y)
+        if (std::uint16_t row = y * 200 / 240; row != expected.back().y) expected.push_back({1, 100, row});
+    EXPECT_EQ(seen, expected);
+
+    routineCalls.clear();
+    platform::mouseSetEventRoutine(0x7F, recordCall);
+    pushButton(false, 151, 181);
+    pushMotion(601, 601);  // logical (200, 200)
+    pushMotion(3, 3);      // logical (1, 1)
+    idleOnce();
+    idleOnce();
+    platform::mouseSetEventRoutine(0, nullptr);
+    EXPECT_EQ(routineCalls, (std::vector<DriverState>{{0, 100, 50}, {0, 2, 0}}));
 }
 
 TEST_F(SdlWindow, PointerMotionMapsToDriverUnits) {
