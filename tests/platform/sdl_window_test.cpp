@@ -117,7 +117,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    void setDac(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    static void setDac(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         platform::outPort(platform::dacWriteIndex, index);
         for (std::uint8_t c : {r, g, b}) platform::outPort(platform::dacData, c);
     }
@@ -235,6 +235,114 @@ TEST_F(SdlWindow, DragHandsTheDriverEveryPositionOnTheWay) {
     idleOnce();
     platform::mouseSetEventRoutine(0, nullptr);
     EXPECT_EQ(routineCalls, (std::vector<DriverState>{{0, 100, 50}, {0, 2, 0}}));
+}
+
+// The rectangles of the window that the program drew into since the last
+// call, as the server's damage reports on the window tell them. The damage
+// object goes with the test's connection.
+class DamageSeen {
+public:
+    DamageSeen(Display* display, Window window) : display_(display) {
+        int error, major = 1, minor = 1;
+        if (XDamageQueryExtension(display, &eventBase_, &error) && XDamageQueryVersion(display, &major, &minor))
+            damage_ = XDamageCreate(display, window, XDamageReportRawRectangles);
+        XSync(display, False);
+    }
+    bool available() const { return damage_ != 0; }
+    // Everything the program sent before this call: its presentation waits
+    // for the server, and so does this call.
+    // Each as "WIDTHxHEIGHT+X+Y".
+    std::vector<std::string> take() {
+        XSync(display_, False);
+        std::vector<std::string> seen;
+        while (XPending(display_)) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == eventBase_ + XDamageNotify) {
+                const XRectangle& r = reinterpret_cast<XDamageNotifyEvent&>(e).area;
+                seen.push_back(std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                               std::to_string(r.x) + "+" + std::to_string(r.y));
+            }
+        }
+        return seen;
+    }
+
+private:
+    Display* display_;
+    int eventBase_ = 0;
+    Damage damage_ = 0;
+};
+
+// Only the window pixels that show a changed part of the picture are sent;
+// nothing when nothing changed; all of the window after a palette change.
+TEST_F(SdlWindow, SendsOnlyWhatChanged) {
+    DamageSeen damage(display_, window_);
+    ASSERT_TRUE(damage.available());
+    idleOnce();
+    damage.take();
+    struct Case {
+        const char* what;
+        void (*change)();
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        // Picture pixel (100, 50): window columns 300..302, rows 180..183.
+        {"one pixel", [] { platform::frameBuffer()[50 * 320 + 100] = 7; }, {"3x4+300+180"}},
+        {"nothing", [] {}, {}},
+        {"the same byte written again", [] { platform::frameBuffer()[50 * 320 + 100] = 7; }, {}},
+        // Two pixels far apart in one band of rows, and one in another band.
+        {"two bands",
+         [] {
+             std::uint8_t* f = platform::frameBuffer();
+             f[3 * 320 + 10] = f[3 * 320 + 20] = f[100 * 320 + 319] = 9;
+         },
+         {"33x3+30+11", "3x4+957+360"}},
+        {"a palette entry", [] { setDac(200, 1, 2, 3); }, {"960x720+0+0"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        idleOnce();
+        EXPECT_EQ(damage.take(), c.sent) << c.what;
+    }
+}
+
+// Full screen asked for on a display without a window manager leaves the
+// window as it is: the picture and the pointer mapping stay those of the
+// window's real size, and so they do when it is asked off again.
+TEST_F(SdlWindow, AltEnterWithoutAWindowManagerKeepsThePictureForTheRealWindow) {
+    setDac(4, 42, 0, 0);
+    setDac(9, 21, 21, 63);
+    std::uint8_t* frame = platform::frameBuffer();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "full screen asked for" : "asked off again");
+        SDL_Event altEnter = keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+        SDL_PushEvent(&altEnter);
+        idleOnce();
+        idleOnce();
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display_, window_, &attributes));
+        ASSERT_EQ(attributes.width, 960);
+        ASSERT_EQ(attributes.height, 720);
+        std::memset(frame, round == 0 ? 4 : 9, platform::visibleSize);
+        frame[319 + 199 * 320] = round == 0 ? 9 : 4;
+        idleOnce();
+        const unsigned long fill = round == 0 ? 0xAA0000u : 0x5555FFu, last = round == 0 ? 0x5555FFu : 0xAA0000u;
+        EXPECT_EQ(windowPixel(0, 0), fill);
+        EXPECT_EQ(windowPixel(956, 716), fill);
+        EXPECT_EQ(windowPixel(957, 717), last);
+        EXPECT_EQ(windowPixel(959, 719), last);
+
+        std::string move = "xdotool mousemove --window " + std::to_string(window_) + " 959 719";
+        ASSERT_EQ(std::system(move.c_str()), 0);
+        while (driverState().x != 638) {
+            idleOnce();
+            if (driverState().x != 638) ASSERT_LT(driverState().x, 638) << "pointer beyond the picture";
+        }
+        EXPECT_EQ(driverState(), (DriverState{0, 638, 199}));
+        std::string back = "xdotool mousemove --window " + std::to_string(window_) + " 1 1";
+        ASSERT_EQ(std::system(back.c_str()), 0);
+        while (driverState().x != 0) idleOnce();
+    }
 }
 
 TEST_F(SdlWindow, PointerMotionMapsToDriverUnits) {
