@@ -1,0 +1,91 @@
+#include "map_files.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "formats/til_format.h"
+#include "formats/wld_file.h"
+
+namespace pavmap_test {
+
+namespace {
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+Bytes tilePixels(std::uint8_t w, std::uint8_t h, std::uint32_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes pixels(std::size_t(w) * h * count);
+    for (auto& p : pixels) p = std::uint8_t(random());
+    const std::size_t size = std::size_t(w) * h;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        pixels[k * size] = 231;
+        pixels[k * size + size - 1] = 255;
+    }
+    return pixels;
+}
+
+void writeTiles(const std::string& path, std::uint8_t w, std::uint8_t h, std::uint32_t count,
+                unsigned seed) {
+    Bytes file(til::headerTemplate.begin(), til::headerTemplate.end());
+    file[til::widthOffset] = w;
+    file[til::heightOffset] = h;
+    const Bytes pixels = tilePixels(w, h, count, seed);
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    writeBytes(path, file);
+}
+
+void writeWorld(const std::string& path, const std::string& tileSetName, std::uint16_t cols,
+                std::uint16_t rows, const Bytes& cells) {
+    std::uint8_t header[wld::headerSize];
+    wld::encodeHeader(tileSetName.c_str(), cols, rows, header);
+    Bytes file(header, header + sizeof header);
+    file.insert(file.end(), cells.begin(), cells.end());
+    writeBytes(path, file);
+}
+
+Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes cells(count);
+    for (auto& c : cells) c = values[random() % values.size()];
+    return cells;
+}
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<Rgba> readRgba(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    Rgba out;
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    // Where nothing is seen, the colour carries no meaning.
+    for (std::size_t i = 0; i < out.pixels.size(); i += 4)
+        if (out.pixels[i + 3] == 0) out.pixels[i] = out.pixels[i + 1] = out.pixels[i + 2] = 0;
+    return out;
+}
+
+test_support::RunResult runPavmap(const std::string& dir, const std::vector<std::string>& args) {
+    return test_support::runProgram(PAVMAP_PATH, args, dir);
+}
+
+}  // namespace pavmap_test

@@ -1,0 +1,41 @@
+// Small worlds and tile sets written for the pavmap tests, the pictures read
+// back as RGBA, and pavmap itself run in a folder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace pavmap_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A TIL file of `count` tiles whose pixels are drawn from a seed; every
+// tile holds the indices 231 and 255 among others, the two the pictures
+// treat with care.
+void writeTiles(const std::string& path, std::uint8_t w, std::uint8_t h, std::uint32_t count,
+                unsigned seed);
+// The tiles of a TIL file written by writeTiles, as the reader takes them.
+Bytes tilePixels(std::uint8_t w, std::uint8_t h, std::uint32_t count, unsigned seed);
+
+void writeWorld(const std::string& path, const std::string& tileSetName, std::uint16_t cols,
+                std::uint16_t rows, const Bytes& cells);
+// cols x rows cells drawn from `values`, by a seed.
+Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed);
+
+Bytes readFile(const std::string& path);
+
+struct Rgba {
+    std::uint32_t width = 0, height = 0;
+    Bytes pixels;  // red, green, blue, alpha; a fully transparent pixel is 0, 0, 0, 0
+};
+// The picture at `path` as 8-bit RGBA, or nothing when it cannot be read.
+std::optional<Rgba> readRgba(const std::string& path);
+
+// Runs the built pavmap in `dir`.
+test_support::RunResult runPavmap(const std::string& dir, const std::vector<std::string>& args);
+
+}  // namespace pavmap_test

@@ -1,0 +1,30 @@
+// Runs a program to its end in a folder, with what it prints kept.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct RunResult {
+    std::string output;  // all of standard output
+    std::string errors;  // all of standard error
+    int status = 0;      // exit status, or 128 + signal number
+};
+
+struct RunOptions {
+    // A write beyond this many bytes fails with EFBIG.
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    // NAME=VALUE settings added to the environment.
+    std::vector<std::string> environment;
+};
+
+// Runs `program` with `args` in the folder `dir`; throws std::runtime_error
+// when it cannot be started.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& dir, const RunOptions& options = {});
+
+}  // namespace test_support
