@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "converter/convert.h"
+#include "formats/replace_file.h"
 
 namespace pavconv {
 
@@ -24,45 +25,55 @@ bool isSameFile(int fd, const std::string& name) {
 
 }  // namespace
 
-int openOrReport(const std::string& name, int flags) {
-    const int fd = (flags & O_CREAT) ? ::open(name.c_str(), flags, 0666)
-                                     : ::open(name.c_str(), flags);
+int openOrReport(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY);
     if (fd < 0) std::printf("Can't open: %s\nError: %s\n", name.c_str(), std::strerror(errno));
     return fd;
 }
 
+bool reportWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 int convertFiles(const std::string& sourceName, const std::string& targetName) {
-    const int source = openOrReport(sourceName, O_RDONLY);
+    const int source = openOrReport(sourceName);
     if (source < 0) return failureStatus;
-    // Creating the target would empty the source before it is read.
+    // Replacing the source by its own conversion is refused; the user meant
+    // another target.
     if (isSameFile(source, targetName)) {
         std::printf("Source %s and target %s are the same file\n", sourceName.c_str(),
                     targetName.c_str());
         ::close(source);
         return failureStatus;
     }
-    const int target = openOrReport(targetName, O_RDWR | O_CREAT | O_TRUNC);
-    if (target < 0) {
+    // The new target is written beside the old one, which stays as it is
+    // until the new one is complete on the disk.
+    FileReplacement target;
+    if (const int error = target.begin(targetName.c_str())) {
+        std::printf("Can't open: %s\nError: %s\n", targetName.c_str(),
+                    FileReplacement::faultText(error));
         ::close(source);
         return failureStatus;
     }
 
-    // Only a file of our own making is deleted on failure, never a device or a pipe.
-    struct stat made;
-    const bool removable = fstat(target, &made) == 0 && S_ISREG(made.st_mode);
-
-    ConvertResult result = convertSpr(source, target);
+    ConvertResult result = convertSpr(source, target.fd());
     ::close(source);
-    // The last data may only fail to reach the file at its close.
-    if (::close(target) != 0 && result.status == ConvertResult::Status::done) {
-        result.status = ConvertResult::Status::writeFailed;
-        result.error = errno;
+    if (result.status == ConvertResult::Status::done) {
+        if (const int error = target.finish()) {
+            result.status = ConvertResult::Status::writeFailed;
+            result.error = error;
+        }
     }
 
     switch (result.status) {
     case ConvertResult::Status::done:
         std::printf("%s converted into %s\n%05" PRIu64 " bytes converted\n", sourceName.c_str(),
                     targetName.c_str(), result.bytesConverted);
+        // A report that cannot be written is a failure, and the old target stays.
+        if (!reportWritten()) return failureStatus;
+        if (const int error = target.commit()) {
+            std::printf("Can't write: %s\nError: %s\n", targetName.c_str(),
+                        FileReplacement::faultText(error));
+            break;
+        }
         return 0;
     case ConvertResult::Status::noMemory:
         std::printf("Shortage of memory ... aborting\n");
@@ -76,10 +87,8 @@ int convertFiles(const std::string& sourceName, const std::string& targetName) {
                     std::strerror(result.error));
         break;
     }
-    if (removable) {
-        std::printf("Unlinking %s\n", targetName.c_str());
-        ::unlink(targetName.c_str());
-    }
+    // The new file goes; an old target of that name stays as it was.
+    std::printf("Unlinking %s\n", targetName.c_str());
     return failureStatus;
 }
 

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     std::printf("SPR to TIL Converter Utility by Pavonel developers <pavonel@example.org> \n");
     if (argc < 2 || argc > 3) {
         std::printf("Usage:\n  pavconv <source file[.SPR]> [ <target file[.TIL]> ]\n");
+        if (!pavconv::reportWritten()) return pavconv::failureStatus;
         return argc < 2 ? 0 : pavconv::failureStatus;
     }
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     std::string targetName = argv[argc - 1];
     pavconv::addExtension(sourceName, ".SPR", false);
     pavconv::addExtension(targetName, ".TIL", sourceName == targetName);
-    return pavconv::convertFiles(sourceName, targetName);
+    const int status = pavconv::convertFiles(sourceName, targetName);
+    return pavconv::reportWritten() ? status : pavconv::failureStatus;
 }

@@ -1,9 +1,12 @@
 // pavconv as a user runs it: its standard output, its exit status and the
 // files in its folder afterwards.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -56,6 +59,7 @@ struct Case {
     int status;
     std::vector<Entry> after;  // entries new or changed by the run
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    const char* outputPath = nullptr;  // standard output sent there, not looked at
 };
 
 // A folder's entries by path, each as its bytes or a description.
@@ -151,8 +155,7 @@ std::vector<Case> cases() {
          255, {}},
         {"ZeroHeight", {{"hero.SPR", spr(16, 0, 2)}}, {"hero"}, noMemory + unlinking("hero.TIL"),
          255, {}},
-        {"PipeAsTargetIsNotDeleted", {{"hero.SPR", spr(0, 16, 2)}, fifo("pipe.TIL")},
-         {"hero", "pipe"}, noMemory, 255, {}},
+
         {"OneZeroByte", {{"hero.SPR", Bytes(1, '\0')}}, {"hero"},
          noMemory + unlinking("hero.TIL"), 255, {}},
 
@@ -185,6 +188,15 @@ std::vector<Case> cases() {
         {"SameFileThroughLink", {{"hero.SPR", three}, link("link.TIL", "hero.SPR")},
          {"hero", "link"}, "Source hero.SPR and target link.TIL are the same file\n", 255, {}},
 
+        // Targets that are not regular files: a pipe would be pavconv's own
+        // reader, and a device or a folder cannot be replaced.
+        {"PipeAsTargetIsRefused", {{"hero.SPR", spr(16, 16, 300)}, fifo("pipe.TIL")},
+         {"hero", "pipe"}, "Can't open: pipe.TIL\nError: Not a regular file\n", 255, {}},
+        {"DeviceAsTargetIsRefused", {{"hero.SPR", three}, link("null.TIL", "/dev/null")},
+         {"hero", "null"}, "Can't open: null.TIL\nError: Not a regular file\n", 255, {}},
+        {"FolderAsTargetIsRefused", {{"hero.SPR", three}, folder("dir.TIL")}, {"hero", "dir"},
+         failure("Can't open", "dir.TIL", EISDIR), 255, {}},
+
         // Read and write errors
         {"SourceUnreadable", {folder("dir.SPR")}, {"dir"},
          failure("Can't read", "dir.SPR", EISDIR) + unlinking("dir.TIL"), 255, {}},
@@ -192,6 +204,23 @@ std::vector<Case> cases() {
          failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 100},
         {"HeaderWriteFails", {{"hero.SPR", three}}, {"hero"},
          failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 10},
+
+        // Every failure leaves an existing target as it was.
+        {"FolderAsSourceKeepsTheTarget", {folder("dir.SPR"), {"dir.TIL", "old"}}, {"dir"},
+         failure("Can't read", "dir.SPR", EISDIR) + unlinking("dir.TIL"), 255, {}},
+        {"DevZeroAsSourceKeepsTheTarget", {link("zero.SPR", "/dev/zero"), {"zero.TIL", "old"}},
+         {"zero"}, noMemory + unlinking("zero.TIL"), 255, {}},
+        {"ZeroWidthKeepsTheTarget", {{"hero.SPR", spr(0, 16, 2)}, {"hero.TIL", "old"}},
+         {"hero"}, noMemory + unlinking("hero.TIL"), 255, {}},
+        {"WriteFailureKeepsTheTarget", {{"hero.SPR", three}, {"hero.TIL", "old"}}, {"hero"},
+         failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 100},
+
+        // A report that cannot be written is a failure: nothing is replaced.
+        {"ReportCannotBeWritten", {{"hero.SPR", three}, {"hero.TIL", "old"}}, {"hero"}, "", 255,
+         {}, RLIM_INFINITY, "/dev/full"},
+        {"ReportOfANewTargetCannotBeWritten", {{"hero.SPR", three}}, {"hero"}, "", 255, {},
+         RLIM_INFINITY, "/dev/full"},
+        {"UsageCannotBeWritten", {}, {}, "", 255, {}, RLIM_INFINITY, "/dev/full"},
     };
 }
 
@@ -209,14 +238,60 @@ TEST_P(Pavconv, OutputStatusAndFiles) {
     }
     for (const Entry& e : c.after) expected.entries[e.path] = describe(e);
 
-    const RunResult run = runPavconv(dir.path(), c.args, c.fileSizeLimit);
+    const RunResult run = runPavconv(dir.path(), c.args, c.fileSizeLimit, c.outputPath);
 
-    EXPECT_EQ(run.output, banner + c.output);
+    if (!c.outputPath) {
+        EXPECT_EQ(run.output, banner + c.output);
+    }
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(listFolder(dir.path()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pavconv, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Killed while it writes a large target, pavconv leaves the old one byte for
+// byte. The source is a pipe fed by the test, so the kill comes part-way for
+// certain: after megabytes of sprites have gone in, before the end.
+TEST(PavconvKilled, PartWayLeavesTheOldTargetAsItWas) {
+    test_support::ScratchDir dir("pavonel-pavconv");
+    const Bytes old = til(16, 16, 3);
+    make(dir.path(), {"big.TIL", old});
+    make(dir.path(), fifo("big.SPR"));
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(quiet, 0);
+    const pid_t pid = startPavconv(dir.path(), {"big"}, quiet);
+    close(quiet);
+    // The pipe opens for writing once pavconv has opened it for reading.
+    int feed = -1;
+    for (int tries = 0; feed < 0 && tries < 2000; ++tries) {
+        feed = open((dir / "big.SPR").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (feed < 0) usleep(5000);
+    }
+    bool fed = feed >= 0 && fcntl(feed, F_SETFL, 0) == 0;
+    const Bytes sprites = spr(16, 16, 1024);  // 258 KiB
+    for (int round = 0; fed && round < 16; ++round)
+        fed = write(feed, sprites.data(), sprites.size()) == ssize_t(sprites.size());
+    kill(pid, SIGKILL);
+    const int status = waitPavconv(pid);
+    if (feed >= 0) close(feed);
+    ASSERT_TRUE(fed) << "pavconv did not take its source";
+    EXPECT_EQ(status, 128 + SIGKILL);
+
+    std::ifstream in(dir / "big.TIL", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), old);
+    // Where the file system gives unnamed files, nothing else is left either.
+    const int probe = open(dir.path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (probe < 0) GTEST_SKIP() << "no unnamed files here: a temporary file may stay";
+    close(probe);
+    Listing expected;
+    expected.entries["big.TIL"] = old;
+    expected.entries["big.SPR"] = describe(fifo("big.SPR"));
+    EXPECT_EQ(listFolder(dir.path()), expected);
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "run_pavconv.h"
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                     rlim_t fileSizeLimit) {
+pid_t startPavconv(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   int out, rlim_t fileSizeLimit) {
     std::vector<char*> argv;
     std::string program = PAVCONV_PATH;
     argv.push_back(program.data());
@@ -19,15 +20,9 @@ RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::st
     argv.push_back(nullptr);
     const std::string cwd = dir.string();
 
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid < 0) {
-        close(out[0]);
-        close(out[1]);
-        throw std::runtime_error("fork failed");
-    }
+    if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec. A pavconv that
         // hangs goes with the test that ran it, however that ends.
@@ -39,14 +34,42 @@ RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::st
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_IGN);  // inherited: writes fail with EFBIG instead
         }
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
+        dup2(out, STDOUT_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }
-    close(out[1]);
+    return pid;
+}
+
+int waitPavconv(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                     rlim_t fileSizeLimit, const char* outputPath) {
     RunResult result;
+    if (outputPath) {
+        const int out = open(outputPath, O_WRONLY | O_CLOEXEC);
+        if (out < 0) throw std::runtime_error("cannot open the output file");
+        const pid_t pid = startPavconv(dir, args, out, fileSizeLimit);
+        close(out);
+        result.status = waitPavconv(pid);
+        return result;
+    }
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid;
+    try {
+        pid = startPavconv(dir, args, out[1], fileSizeLimit);
+    } catch (...) {
+        close(out[0]);
+        close(out[1]);
+        throw;
+    }
+    close(out[1]);
     char chunk[4096];
     for (;;) {
         const ssize_t n = read(out[0], chunk, sizeof chunk);
@@ -56,9 +79,6 @@ RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::st
             break;
     }
     close(out[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = waitPavconv(pid);
     return result;
 }
