@@ -1,0 +1,236 @@
+// pavmap import as a user runs it: a table of broken sheets and maps, each
+// refused with its one-line reason and status, leaving the folder exactly as
+// it was; and the command line's own mistakes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "map_fixtures.h"
+#include "run_pavmap.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pavmap_test;
+
+const std::string folderMark = "<folder>";
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every entry of a folder by path: a file's bytes, or the folder mark.
+std::map<std::string, std::string> listing(const fs::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& item : fs::recursive_directory_iterator(dir))
+        entries[item.path().lexically_relative(dir).string()] =
+            item.is_directory() ? folderMark : fileBytes(item.path());
+    return entries;
+}
+
+std::string pngBytes(const PngPicture& picture) {
+    test_support::ScratchDir scratch("pavmap-png");
+    writePng(scratch / "p.png", picture);
+    return fileBytes(scratch / "p.png");
+}
+
+std::string rgbaPng(std::uint32_t w, std::uint32_t h, std::uint32_t pixel) {
+    return pngBytes(rgbaPicture(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, pixel)));
+}
+
+const std::string red = "0xAA0000FF";
+
+struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;  // the folder before the run
+    std::vector<std::string> args;             // after "import"
+    std::string message;                       // the first line of standard error
+    int status;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string csvData = "<data encoding=\"csv\">1,2,0,4,3,1</data>";
+
+std::string tmxWith(const std::string& data) { return tmx(3, 2, tmxTileset("four.png"), data); }
+
+std::string tmjWith(const std::string& layer) { return tmj(3, 2, tmjTileset("four.png"), layer); }
+
+// A sheet, a map of it, and a world and tile set of the same names from an
+// earlier import, which a refused import must leave as they are.
+std::map<std::string, std::string> withMap(const std::string& name, const std::string& text) {
+    return {{"four.png", pngBytes(fourTileSheet())},
+            {name, text},
+            {"m.wld", "old world"},
+            {"m.til", "old tiles"}};
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no " + from + " in the fixture");
+    return text.replace(at, from.size(), to);
+}
+
+std::vector<Case> cases() {
+    const std::string sheet = rgbaPng(4, 2, 0xAA0000FF);
+    const std::string goodTmx = tmxWith(csvData);
+    const std::string goodTmj = tmjWith("\"data\":[1,2,0,4,3,1]");
+    std::string badData = sheet;
+    badData[badData.find("IDAT") + 6] ^= 0x55;  // a byte of the compressed pixels
+    std::string badCrc = sheet;
+    badCrc[8 + 8 + 13] ^= 0x55;  // the header chunk's check sum
+    PngPicture unknown = rgbaPicture(2, 2, {0xAA0000FF, 0xAA0000FF, 0xAA0000FF, 0x010203FF});
+    const std::string zlibIds = packed(idBytes({1, 2, 0, 4, 3, 1}), false);
+    return {
+        // Sheets
+        {"TruncatedSheet", {{"s.png", sheet.substr(0, sheet.size() / 2)}, {"s.til", "old"}},
+         {"s.png", "--tile", "2x2"}, "pavmap: s.png: the file ends before its image data does", 1},
+        {"NotAPng", {{"s.png", "GIF89a and so on"}}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.png: not a PNG file", 1},
+        {"CorruptSheetData", {{"s.png", badData}}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.png: IDAT: invalid block type", 1},
+        {"SheetHeaderWithWrongCheckSum", {{"s.png", badCrc}}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.png: IHDR: CRC error", 1},
+        {"SheetIsAFolder", {{"s.png", folderMark}}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.png: is a folder, not a PNG file", 1},
+        {"MissingSheet", {}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.png: cannot open: No such file or directory", 1},
+        {"SheetOfWrongSize", {{"s.png", rgbaPng(5, 3, 0xAA0000FF)}}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.png: 5 x 3 pixels is not a whole number of tiles of 2 x 2 (--crop drops the "
+         "remainder)", 1},
+        {"SheetOfTooManyTiles", {{"s.png", rgbaPng(256, 256, 0xAA0000FF)}}, {"s.png", "--tile", "1x1"},
+         "pavmap: s.png: holds 65536 tiles of 1 x 1, more than the 65535 a tile set holds", 1},
+        {"ColourNotInThePalette", {{"s.png", pngBytes(unknown)}}, {"s.png", "--tile", "1x1"},
+         "pavmap: s.png: pixel (1, 1) has colour #010203, which is not in the editor's palette "
+         "(--nearest takes the nearest entry)", 1},
+        {"SheetOutputInAMissingFolder", {{"s.png", sheet}}, {"s.png", "--tile", "2x2", "-o", "no/s.til"},
+         "pavmap: no/s.til: cannot write: No such file or directory", 1},
+        {"SheetOutputIsAFolder", {{"s.png", sheet}, {"out", folderMark}}, {"s.png", "--tile", "2x2", "-o", "out"},
+         "pavmap: out: cannot write: Is a directory", 1},
+        {"SheetOutputIsTheSheet", {{"s.png", sheet}}, {"s.png", "--tile", "2x2", "-o", "./s.png"},
+         "pavmap: ./s.png: is the input s.png, which an import never replaces", 1},
+
+        // Maps
+        {"TruncatedTmx", withMap("m.tmx", goodTmx.substr(0, goodTmx.size() / 2)), {"m.tmx"},
+         "pavmap: m.tmx: not well-formed XML: Error parsing element attribute at byte 216", 1},
+        {"TruncatedTmj", withMap("m.tmj", goodTmj.substr(0, goodTmj.size() / 2)), {"m.tmj"},
+         "pavmap: m.tmj: not well-formed JSON", 1},
+        {"UnknownEncoding", withMap("m.tmx", tmxWith("<data encoding=\"base32\">GEZDG===</data>")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": unknown layer data encoding \"base32\" (csv and base64 are supported)", 1},
+        {"UnknownCompression",
+         withMap("m.tmj", tmjWith("\"encoding\":\"base64\",\"compression\":\"zstd\",\"data\":\"KLUv/QBY\"")), {"m.tmj"},
+         "pavmap: m.tmj: layer \"ground\": layer data compressed with \"zstd\" (only zlib and gzip are supported)", 1},
+        {"NotBase64", withMap("m.tmx", tmxWith("<data encoding=\"base64\">AQAA*AAA</data>")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": the layer data is not valid base64", 1},
+        {"BrokenZlib",
+         withMap("m.tmx", tmxWith("<data encoding=\"base64\" compression=\"zlib\">" +
+                                  base64(zlibIds.substr(0, zlibIds.size() - 6)) + "</data>")),
+         {"m.tmx"}, "pavmap: m.tmx: layer \"ground\": the layer data is not valid zlib data", 1},
+        {"GzipNamedButZlibGiven",
+         withMap("m.tmj", tmjWith("\"encoding\":\"base64\",\"compression\":\"gzip\",\"data\":\"" + base64(zlibIds) + "\"")),
+         {"m.tmj"}, "pavmap: m.tmj: layer \"ground\": the layer data is not valid gzip data (incorrect header check)", 1},
+        {"TooFewCells", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2,0,4,3</data>")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": the layer data holds 5 cells, the layer has 6", 1},
+        {"TooManyPackedCells",
+         withMap("m.tmx", tmxWith("<data encoding=\"base64\" compression=\"zlib\">" +
+                                  base64(packed(idBytes({1, 2, 0, 4, 3, 1, 1}), false)) + "</data>")),
+         {"m.tmx"}, "pavmap: m.tmx: layer \"ground\": the zlib data holds more than 6 cells", 1},
+        {"NotANumber", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2,x,4,3,1</data>")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": cell 2 of the layer data is \"x\", not a tile id", 1},
+        {"LayerOfAnotherSize",
+         withMap("m.tmx", replaced(goodTmx, "name=\"ground\" width=\"3\"", "name=\"ground\" width=\"2\"")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": it is 2 x 2 cells, the map 3 x 2", 1},
+        {"TooManyCells", withMap("m.tmj", tmj(256, 256, tmjTileset("four.png"), "\"data\":[]")), {"m.tmj"},
+         "pavmap: m.tmj: the map has 256 x 256 = 65536 cells, more than the 65535 a world holds", 1},
+        {"TooManyTiles", withMap("m.tmx", replaced(goodTmx, "tilecount=\"4\"", "tilecount=\"256\"")), {"m.tmx"},
+         "pavmap: m.tmx: the tileset has 256 tiles; a world can use at most 255", 1},
+        {"TilesOfAnotherSize", withMap("m.tmj", replaced(goodTmj, "\"tilewidth\":2,\"tileheight\":2,\"tilecount\"",
+                                                         "\"tilewidth\":4,\"tileheight\":2,\"tilecount\"")),
+         {"m.tmj"}, "pavmap: m.tmj: the tileset's tiles are 4 x 2, the map's 2 x 2", 1},
+        {"MapIsAFolder", {{"m.tmx", folderMark}}, {"m.tmx"}, "pavmap: m.tmx: is a folder, not a file", 1},
+        {"MissingTilesetImage", withMap("m.tmx", tmx(3, 2, tmxTileset("gone.png"), csvData)), {"m.tmx"},
+         "pavmap: gone.png: cannot open: No such file or directory", 1},
+        {"TilesetImageIsAFolder", withMap("m.tmx", tmx(3, 2, tmxTileset("dir.png"), csvData)), {"m.tmx"},
+         "pavmap: dir.png: is a folder, not a PNG file", 1},
+        {"MissingExternalTileset",
+         withMap("m.tmj", tmj(3, 2, "{\"firstgid\":1,\"source\":\"t/gone.tsj\"}", "\"data\":[1,2,0,4,3,1]")), {"m.tmj"},
+         "pavmap: t/gone.tsj: cannot open: No such file or directory", 1},
+        {"SheetTooSmallForTheTileset",
+         withMap("m.tmx", replaced(replaced(goodTmx, "tilecount=\"4\"", "tilecount=\"6\""), "columns=\"2\"", "columns=\"3\"")),
+         {"m.tmx"}, "pavmap: four.png: 4 x 4 pixels cannot hold 6 tiles of 2 x 2 in 3 columns", 1},
+        {"FlippedTile", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2147483650,0,4,3,1</data>")), {"m.tmx"},
+         "pavmap: m.tmx: cell (1, 0) holds a flipped or rotated tile, which a world cannot show", 1},
+        {"IdOfNoTileset", withMap("m.tmj", tmj(3, 2, tmjTileset("four.png", 3), "\"data\":[3,2,0,4,3,3]")), {"m.tmj"},
+         "pavmap: m.tmj: cell (1, 0) holds tile id 2, which belongs to no tileset (the tileset starts at 3)", 1},
+        {"TilePastWhatACellHolds", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2,0,4,3,256</data>")), {"m.tmx"},
+         "pavmap: m.tmx: cell (2, 1) holds tile 255 of the tileset; a world cell holds tiles 0 to 254", 1},
+        {"TwoTileLayers", withMap("m.tmx", replaced(goodTmx, "</map>", "<layer name=\"b\" width=\"3\" height=\"2\">" + csvData + "</layer></map>")),
+         {"m.tmx"}, "pavmap: m.tmx: the map has 2 tile layers (only one is supported)", 1},
+        {"ObjectLayer", withMap("m.tmj", replaced(goodTmj, "\"layers\":[", "\"layers\":[{\"type\":\"objectgroup\",\"objects\":[]},")),
+         {"m.tmj"}, "pavmap: m.tmj: the map has an object layer besides its tile layer (only one tile layer is supported)", 1},
+        {"TwoTilesets", withMap("m.tmx", replaced(goodTmx, "<layer", tmxTileset("four.png", 5) + "<layer")), {"m.tmx"},
+         "pavmap: m.tmx: the map has 2 tilesets (only one is supported)", 1},
+        {"InfiniteMap", withMap("m.tmj", replaced(goodTmj, "\"infinite\":false", "\"infinite\":true")), {"m.tmj"},
+         "pavmap: m.tmj: an infinite map (only maps of a fixed size are supported)", 1},
+        {"IsometricMap", withMap("m.tmx", replaced(goodTmx, "\"orthogonal\"", "\"isometric\"")), {"m.tmx"},
+         "pavmap: m.tmx: an isometric map (only orthogonal maps are supported)", 1},
+        {"TilesetOfSeparateImages",
+         withMap("m.tmx", tmx(3, 2, " <tileset firstgid=\"1\" name=\"loose\" tilewidth=\"2\" tileheight=\"2\" tilecount=\"1\" columns=\"0\">"
+                                    "<tile id=\"0\"><image source=\"four.png\"/></tile></tileset>", csvData)),
+         {"m.tmx"}, "pavmap: m.tmx: the tileset \"loose\" has no image of its own (tilesets of separate images are not supported)", 1},
+        {"WorldNamedLikeItsTileSet", withMap("m.tmx", goodTmx), {"m.tmx", "-o", "m.til"},
+         "pavmap: m.til: the world needs a name of its own beside its tile set m.til", 1},
+        {"TileSetNameTooLongForTheWorld", withMap("m.tmx", goodTmx), {"m.tmx", "-o", std::string(44, 'w') + ".wld"},
+         "pavmap: " + std::string(44, 'w') + ".wld: the tile set's name " + std::string(44, 'w') +
+             ".til is longer than the 47 characters a world can name", 1},
+
+        // The command line
+        {"SheetWithoutTileSize", {{"s.png", sheet}}, {"s.png"},
+         "pavmap import: --tile WxH, the size of the sheet's tiles, is required", 2},
+        {"TileSizeOutOfRange", {{"s.png", sheet}}, {"s.png", "--tile", "256x1"},
+         "pavmap import: --tile: '256x1' is not WxH with W and H from 1 to 255", 2},
+        {"TileSizeWithoutHeight", {{"s.png", sheet}}, {"s.png", "--tile", "16"},
+         "pavmap import: --tile: '16' is not WxH with W and H from 1 to 255", 2},
+        {"TileSizeForAMap", withMap("m.tmx", goodTmx), {"m.tmx", "--tile", "2x2"},
+         "pavmap import: --tile and --crop: are for PNG sheets; a map gives its own tile size", 2},
+        {"UnknownKindOfInput", {{"s.bmp", "BM"}}, {"s.bmp", "--tile", "2x2"},
+         "pavmap import: input: 's.bmp' is neither a .png sheet nor a .tmx or .tmj map", 2},
+        {"TransparentIndexOutOfRange", {{"s.png", sheet}}, {"s.png", "--tile", "2x2", "--transparent", "256"},
+         "pavmap import: --transparent: Value 256 not in range 0 to 255", 2},
+    };
+}
+
+class ImportRefusal : public testing::TestWithParam<Case> {};
+
+TEST_P(ImportRefusal, SaysWhyAndLeavesTheFolderAsItWas) {
+    const Case& c = GetParam();
+    test_support::ScratchDir dir("pavmap-cli");
+    for (const auto& [name, content] : c.files) {
+        if (content == folderMark)
+            fs::create_directories(dir / name);
+        else
+            std::ofstream(dir / name, std::ios::binary) << content;
+    }
+    fs::create_directory(dir / "dir.png");
+    const auto before = listing(dir.path());
+    const RunResult run = runPavmap(dir.path(), [&] {
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        return args;
+    }());
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, ImportRefusal, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
