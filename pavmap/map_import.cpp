@@ -6,6 +6,7 @@
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
 #include "pavmap/failure.h"
+#include "pavmap/map_export.h"
 #include "pavmap/output_file.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
@@ -37,6 +38,11 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
     if (!ts.hasColumns) grid.columns = fitting(sheet.width(), grid.margin, grid.tileW, grid.spacing);
     if (!ts.hasCount)
         grid.count = grid.columns * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
+    if (ts.ownTiles && *ts.ownTiles > grid.count)
+        throw Failure(ts.where + ": the tileset's " + tilCountProperty + " is " +
+                      std::to_string(*ts.ownTiles) + ", more than its image's " +
+                      std::to_string(grid.count) + " tiles");
+    if (ts.ownTiles) grid.count = *ts.ownTiles;
     if (grid.count > 255)
         throw Failure(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
                           " tiles; a world can use at most 255");
@@ -75,6 +81,9 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
     wld.write(header, sizeof header);
     wld.write(world.cells.data(), world.cells.size());
+    // Both are on the disk before either replaces an old file.
+    til.finish();
+    wld.finish();
     til.commit();
     wld.commit();
 

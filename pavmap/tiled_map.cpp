@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "pavmap/failure.h"
+#include "pavmap/map_export.h"
 #include "pavmap/tmj_map.h"
 #include "pavmap/tmx_map.h"
 #include "pavmap/world_input.h"
@@ -99,8 +100,12 @@ void checkTileset(const TiledMap& map, const std::string& where) {
         throw Failure(t.where + ": the tileset's tiles are " + std::to_string(t.grid.tileW) +
                           " x " + std::to_string(t.grid.tileH) + ", the map's " +
                           std::to_string(map.tileW) + " x " + std::to_string(map.tileH));
-    if (t.grid.count > 255)
-        throw Failure(t.where + ": the tileset has " + std::to_string(t.grid.count) +
+    if (t.ownTiles && t.hasCount && *t.ownTiles > t.grid.count)
+        throw Failure(t.where + ": the tileset's " + tilCountProperty + " is " +
+                      std::to_string(*t.ownTiles) + ", more than its " +
+                      std::to_string(t.grid.count) + " tiles");
+    if (t.tilTiles() > 255)
+        throw Failure(t.where + ": the tileset has " + std::to_string(t.tilTiles()) +
                           " tiles; a world can use at most 255");
     if (t.hasColumns && t.grid.columns == 0 && t.grid.count > 0)
         throw Failure(t.where + ": the tileset has tiles but no columns");

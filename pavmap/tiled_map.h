@@ -22,7 +22,13 @@ struct TiledTileset {
     bool hasColumns = false, hasCount = false;
     std::string image;  // the sheet's path, from the current folder
     std::optional<Rgba> colourKey;
-    std::string where;  // the file that describes the tileset, for messages
+    // How many of the tiles are a tile set's own, when the tileset says so
+    // (a map that pavmap exported: grey tiles for missing ones may follow).
+    std::optional<std::uint32_t> ownTiles;
+    std::string where;
+
+    // The tiles that go into the TIL.
+    std::uint32_t tilTiles() const { return ownTiles ? *ownTiles : grid.count; }  // the file that describes the tileset, for messages
 };
 
 struct TiledMap {

@@ -6,6 +6,7 @@
 
 #include "pavmap/failure.h"
 #include "pavmap/layer_data.h"
+#include "pavmap/map_export.h"
 
 namespace pavmap {
 
@@ -76,6 +77,12 @@ TiledTileset tilesetFromObject(const json& object, const std::string& path) {
     t.image = besideFile(path, image);
     if (object.contains("transparentcolor"))
         t.colourKey = colourKey(text(object, "transparentcolor"), path);
+    if (const auto properties = object.find("properties");
+        properties != object.end() && properties->is_array())
+        for (const json& property : *properties)
+            if (property.is_object() && text(property, "name") == tilCountProperty)
+                t.ownTiles = number(property, "value", std::string("the property ") +
+                                                           tilCountProperty, path);
     return t;
 }
 

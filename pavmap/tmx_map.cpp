@@ -7,6 +7,7 @@
 
 #include "pavmap/failure.h"
 #include "pavmap/layer_data.h"
+#include "pavmap/map_export.h"
 
 namespace pavmap {
 
@@ -67,6 +68,9 @@ TiledTileset tilesetFromNode(pugi::xml_node node, const std::string& path) {
     t.image = besideFile(path, source);
     if (const pugi::xml_attribute trans = image.attribute("trans"))
         t.colourKey = colourKey(trans.value(), path);
+    const pugi::xml_node own =
+        node.child("properties").find_child_by_attribute("property", "name", tilCountProperty);
+    if (own) t.ownTiles = number(own, "value", path);
     return t;
 }
 

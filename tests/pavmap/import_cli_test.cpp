@@ -114,7 +114,7 @@ std::vector<Case> cases() {
         {"SheetOutputIsAFolder", {{"s.png", sheet}, {"out", folderMark}}, {"s.png", "--tile", "2x2", "-o", "out"},
          "pavmap: out: cannot write: Is a directory", 1},
         {"SheetOutputIsTheSheet", {{"s.png", sheet}}, {"s.png", "--tile", "2x2", "-o", "./s.png"},
-         "pavmap: ./s.png: is the input s.png, which an import never replaces", 1},
+         "pavmap: ./s.png: is the input s.png, which is never replaced", 1},
 
         // Maps
         {"TruncatedTmx", withMap("m.tmx", goodTmx.substr(0, goodTmx.size() / 2)), {"m.tmx"},

@@ -36,6 +36,12 @@ Bytes wld(const std::string& tileSet, std::uint16_t cols, std::uint16_t rows, co
     return out;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no " + from + " in the fixture");
+    return text.replace(at, from.size(), to);
+}
+
 class MapImportTest : public testing::Test {
 protected:
     test_support::ScratchDir dir{"pavmap-map"};
@@ -179,6 +185,26 @@ TEST_F(MapImportTest, TilesetMarginSpacingAndColourKey) {
                 expected.push_back(x0 + dx == 2 && y0 + dy == 2 ? 0 : std::uint8_t(100 + 16 * (y0 + dy) + x0 + dx));
     }
     EXPECT_EQ(readBytes(dir / "world.til"), expected);
+}
+
+TEST_F(MapImportTest, ATilesetsOwnTileCountKeepsTheTilesThatFollowOut) {
+    // An exported sheet holds the tile set's own tiles, then grey ones for
+    // cells past its end; Tiled, saving it again, counts the whole grid. The
+    // property says how many are the tile set's.
+    writePng(dir / "four.png", fourTileSheet());
+    const std::string tsx = replaced(tmxTileset("four.png"), "columns=\"2\">",
+                                     "columns=\"2\">\n  <properties><property name=\"tilTileCount\" "
+                                     "type=\"int\" value=\"3\"/></properties>");
+    put("m.tmx", tmx(2, 1, tsx, "<data encoding=\"csv\">1,4</data>"));
+    EXPECT_EQ(import("m.tmx").pastEnd, 1u);
+    const Bytes four = fourTileTil();
+    EXPECT_EQ(readBytes(dir / "world.til"), Bytes(four.begin(), four.end() - 4));
+
+    const std::string tsj = replaced(tmjTileset("four.png"), "\"margin\"",
+                                     "\"properties\":[{\"name\":\"tilTileCount\",\"type\":\"int\","
+                                     "\"value\":5}],\"margin\"");
+    put("m.tmj", tmj(2, 1, tsj, "\"data\":[1,4]"));
+    EXPECT_THROW(import("m.tmj"), pavmap::Failure);
 }
 
 }  // namespace
