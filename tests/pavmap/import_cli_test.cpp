@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "map_fixtures.h"
-#include "run_pavmap.h"
+#include "map_files.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -219,14 +219,14 @@ TEST_P(ImportRefusal, SaysWhyAndLeavesTheFolderAsItWas) {
     }
     fs::create_directory(dir / "dir.png");
     const auto before = listing(dir.path());
-    const RunResult run = runPavmap(dir.path(), [&] {
+    const test_support::RunResult run = runPavmap(dir.path(), [&] {
         std::vector<std::string> args = {"import"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         return args;
     }());
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
+    EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.message);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(listing(dir.path()), before);
 }
 

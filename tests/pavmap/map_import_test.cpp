@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "formats/palette.h"
+#include "map_files.h"
 #include "map_fixtures.h"
 #include "pavmap/failure.h"
 #include "pavmap/map_import.h"
@@ -18,11 +18,6 @@ using namespace pavmap_test;
 using Bytes = std::vector<std::uint8_t>;
 
 const pavmap::Palette8 palette = palette::widened(builtinPalette);
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // A WLD as the editor writes it.
 Bytes wld(const std::string& tileSet, std::uint16_t cols, std::uint16_t rows, const Bytes& cells) {
@@ -127,8 +122,8 @@ TEST_F(MapImportTest, EveryNotationAndEncodingGivesTheSameWorld) {
         EXPECT_EQ(report.cols, 3u);
         EXPECT_EQ(report.rows, 2u);
         EXPECT_EQ(report.tiles, 4u);
-        EXPECT_EQ(readBytes(dir / "world.wld"), wld("world.til", 3, 2, cells));
-        EXPECT_EQ(readBytes(dir / "world.til"), fourTileTil());
+        EXPECT_EQ(pavmap_test::readFile(dir / "world.wld"), wld("world.til", 3, 2, cells));
+        EXPECT_EQ(pavmap_test::readFile(dir / "world.til"), fourTileTil());
         std::filesystem::remove(dir / "world.wld");
         std::filesystem::remove(dir / "world.til");
     }
@@ -140,8 +135,8 @@ TEST_F(MapImportTest, TheWorldNamesItsTileSetBesideIt) {
     std::filesystem::create_directory(dir / "out");
     const pavmap::MapReport report = import("m.tmj", "out/castle.wld");
     EXPECT_EQ(report.tileSet, dir / "out/castle.til");
-    EXPECT_EQ(readBytes(dir / "out/castle.wld"), wld("castle.til", 3, 2, cells));
-    EXPECT_EQ(readBytes(dir / "out/castle.til"), fourTileTil());
+    EXPECT_EQ(pavmap_test::readFile(dir / "out/castle.wld"), wld("castle.til", 3, 2, cells));
+    EXPECT_EQ(pavmap_test::readFile(dir / "out/castle.til"), fourTileTil());
 }
 
 TEST_F(MapImportTest, IdsPastTheTilesetStayAsCellsUpTo254) {
@@ -150,7 +145,7 @@ TEST_F(MapImportTest, IdsPastTheTilesetStayAsCellsUpTo254) {
     writePng(dir / "four.png", fourTileSheet());
     put("m.tmx", tmx(2, 2, tmxTileset("four.png", 5), "<data encoding=\"csv\">5,15,0,259</data>"));
     const pavmap::MapReport report = import("m.tmx");
-    EXPECT_EQ(readBytes(dir / "world.wld"), wld("world.til", 2, 2, {0, 10, 255, 254}));
+    EXPECT_EQ(pavmap_test::readFile(dir / "world.wld"), wld("world.til", 2, 2, {0, 10, 255, 254}));
     EXPECT_EQ(report.pastEnd, 2u);
 }
 
@@ -184,7 +179,7 @@ TEST_F(MapImportTest, TilesetMarginSpacingAndColourKey) {
             for (int dx = 0; dx < 2; ++dx)
                 expected.push_back(x0 + dx == 2 && y0 + dy == 2 ? 0 : std::uint8_t(100 + 16 * (y0 + dy) + x0 + dx));
     }
-    EXPECT_EQ(readBytes(dir / "world.til"), expected);
+    EXPECT_EQ(pavmap_test::readFile(dir / "world.til"), expected);
 }
 
 TEST_F(MapImportTest, ATilesetsOwnTileCountKeepsTheTilesThatFollowOut) {
@@ -198,7 +193,7 @@ TEST_F(MapImportTest, ATilesetsOwnTileCountKeepsTheTilesThatFollowOut) {
     put("m.tmx", tmx(2, 1, tsx, "<data encoding=\"csv\">1,4</data>"));
     EXPECT_EQ(import("m.tmx").pastEnd, 1u);
     const Bytes four = fourTileTil();
-    EXPECT_EQ(readBytes(dir / "world.til"), Bytes(four.begin(), four.end() - 4));
+    EXPECT_EQ(pavmap_test::readFile(dir / "world.til"), Bytes(four.begin(), four.end() - 4));
 
     const std::string tsj = replaced(tmjTileset("four.png"), "\"margin\"",
                                      "\"properties\":[{\"name\":\"tilTileCount\",\"type\":\"int\","
