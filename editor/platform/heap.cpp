@@ -1,6 +1,6 @@
 // Near and far heap. The near heap is the C heap. Far blocks carry a small
 // header with their size, so that the machine can keep a running total against
-// an optional limit (a small machine whose memory runs out).
+// its limit (defaultFarHeapLimit, or a small machine's whose memory runs out).
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +14,7 @@ struct alignas(std::max_align_t) FarHeader {
     unsigned generation;  // the machine the block was handed out by
 };
 
-std::size_t limit = 0;
+std::size_t limit = defaultFarHeapLimit;
 std::size_t inUse = 0;
 unsigned generation = 0;
 
@@ -75,7 +75,7 @@ void setFarHeapLimit(std::size_t bytes) {
 
 void machine::resetFarHeap() {
     ++generation;
-    limit = 0;
+    limit = defaultFarHeapLimit;
     inUse = 0;
 }
 

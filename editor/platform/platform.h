@@ -83,6 +83,11 @@ void* farRealloc(void* block, std::size_t bytes);
 void farFree(void* block);
 // The number of far bytes the machine may hand out in all; 0 means no limit.
 void setFarHeapLimit(std::size_t bytes);
+// The limit every machine starts with: room for the largest set of 32 x 32
+// tiles (65 535 of them, 64 MiB) and as much again for the rest of the editor's
+// far memory, while a file that claims gigabytes of tiles meets the memory
+// shortage at once instead of taking the host's memory.
+inline constexpr std::size_t defaultFarHeapLimit = std::size_t(128) << 20;
 
 // ---- DOS file read and write into far memory (INT 21h, 3Fh and 40h) ---------
 // Up to n bytes between an open file and a far block in one call of the system's

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -44,16 +45,34 @@ TEST(FarHeap, ReallocKeepsTheContentsOrLeavesTheBlock) {
     platform::farFree(block);
 }
 
-TEST(FarHeap, BootStartsAnEmptyUnlimitedHeap) {
+TEST(FarHeap, BootStartsAnEmptyHeapWithTheDefaultLimit) {
     platform::headless::boot("farmem 50");
     void* old = platform::farAlloc(50);
     platform::headless::boot();
     EXPECT_EQ(platform::headless::farHeapInUse(), 0u);
-    void* big = platform::farAlloc(1 << 20);
-    EXPECT_NE(big, nullptr);
-    platform::farFree(big);
+    EXPECT_EQ(platform::farAlloc(platform::defaultFarHeapLimit + 1), nullptr);
+    void* all = platform::farAlloc(platform::defaultFarHeapLimit);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(platform::farAlloc(1), nullptr);
+    platform::farFree(all);
     platform::farFree(old);  // a block of the earlier machine
     EXPECT_EQ(platform::headless::farHeapInUse(), 0u);
+}
+
+// The default limit is room for every tile of the largest set of 32 x 32 tiles,
+// each its own block, beside the rest of the editor's far memory (a world's
+// cells and a few saved screen rectangles take well under a megabyte).
+TEST(FarHeap, TheDefaultLimitHoldsTheLargestSetOf32By32TilesBesideTheRest) {
+    platform::headless::boot();
+    std::vector<void*> tiles;
+    for (unsigned k = 0; k < 65535; ++k) {
+        tiles.push_back(platform::farAlloc(32 * 32));
+        ASSERT_NE(tiles.back(), nullptr) << k;
+    }
+    void* rest = platform::farAlloc(std::size_t(1) << 20);
+    EXPECT_NE(rest, nullptr);
+    platform::farFree(rest);
+    for (void* tile : tiles) platform::farFree(tile);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ inline constexpr int scriptErrorStatus = 2;
 
 // Starts a fresh machine: frame buffer and DAC cleared, text mode, mouse driver
 // reset (present unless the script says nomouse), key buffer empty, far heap
-// unlimited and empty (unless farmem), no quit request, interrupts enabled;
-// then queues the script's events. A bad script throws std::invalid_argument.
+// empty with its default limit (unless farmem), no quit request, interrupts
+// enabled; then queues the script's events. A bad script throws std::invalid_argument.
 void boot(std::string_view script = {});
 // Appends the script's events after those still queued (nomouse and farmem are
 // refused once any command has been given). Throws std::invalid_argument.
