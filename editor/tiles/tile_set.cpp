@@ -7,6 +7,7 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/errors.h"
+#include "formats/til_format.h"
 #include "formats/open_regular.h"
 #include "graphics/frame_window.h"
 #include "graphics/graphics.h"
@@ -65,37 +66,69 @@ std::int16_t TileSet::load(char* name) {
     }
     std::memset(array, 0, entries * sizeof *tiles);
 
-    for (std::uint16_t i = 0; i < count; ++i) platform::farFree(tiles[i]);
-    platform::nearFree(tiles);
-    tiles = array;
-    count = 0;
-    current = 0;
     // The cursor hook sizes the cell highlight by the tile size: the cursor goes
-    // first, so that an outline drawn with the old size is removed with it. The
-    // draw below shows the cursor again.
+    // before the size can change, so that an outline drawn with the old size is
+    // removed with it. The draw at the end, or the box of a failure, shows it
+    // again.
     showCursor(0);
-    tileW = layout.tileW;
-    tileH = layout.tileH;
-
-    // One far block per tile; when one cannot be had, the tiles read so far stay.
-    const std::uint16_t size = std::uint16_t(tileW * tileH);
-    while (count < layout.count) {
+    // The new tiles are read while the set in use stays, so that a file that
+    // ends early (it shrank after its length was taken) or cannot be read
+    // changes nothing. Only when far memory runs out does the old set go before
+    // the load is done, since its blocks are what the new tiles need: from then
+    // on the new set is the one in use, and a shortage keeps the tiles read so far.
+    const std::uint32_t size = til::tileBytes(layout.tileW, layout.tileH);
+    TileReader reader(file, size);
+    std::uint16_t read = 0;
+    bool replaced = false;
+    bool whole = true;
+    while (read < layout.count) {
         auto* block = static_cast<std::uint8_t*>(platform::farAlloc(size));
+        if (block == nullptr && !replaced) {
+            replace(array, read, layout);
+            replaced = true;
+            block = static_cast<std::uint8_t*>(platform::farAlloc(size));
+        }
         if (block == nullptr) {
             showError(errMemory, nullptr);
             break;
         }
-        tiles[count++] = block;
-        platform::farRead(file, block, size);
+        if (!reader.next(block)) {
+            platform::farFree(block);
+            whole = false;
+            break;
+        }
+        array[read++] = block;
+        if (replaced) count = read;
     }
+    ::close(file);
+
+    if (!whole && !replaced) {
+        for (std::uint16_t i = 0; i < read; ++i) platform::farFree(array[i]);
+        platform::nearFree(array);
+        showError(errOpenFile, name);
+        return -1;
+    }
+    if (!replaced) replace(array, read, layout);
+    // The old set is gone already: the tiles read in whole before the file
+    // ended stay, as after a shortage of memory.
+    if (!whole) showError(errOpenFile, name);
 
     platform::nearFree(fileName);
     fileName = name;
     w = std::uint16_t(tileW + 4);
     h = std::uint16_t(tileH + 4);
     draw();
-    ::close(file);
     return 0;
+}
+
+void TileSet::replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLayout& layout) {
+    for (std::uint16_t i = 0; i < count; ++i) platform::farFree(tiles[i]);
+    platform::nearFree(tiles);
+    tiles = array;
+    count = tilesRead;
+    current = 0;
+    tileW = layout.tileW;
+    tileH = layout.tileH;
 }
 
 std::int16_t TileSet::drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index) {

@@ -6,6 +6,8 @@
 
 #include "controls/control.h"
 
+struct TilLayout;
+
 // The commands a tile set panel takes.
 inline constexpr std::int16_t cmdNextTile = 1;
 inline constexpr std::int16_t cmdPreviousTile = 2;
@@ -32,4 +34,9 @@ public:
     std::uint8_t** tiles = nullptr;  // owned array of `count` far blocks
     std::uint16_t count = 0;
     std::uint16_t current = 0;
+
+private:
+    // Releases the set in use and takes `array`, holding `tilesRead` tiles of
+    // the layout's size, in its place, with tile 0 as the current one.
+    void replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLayout& layout);
 };

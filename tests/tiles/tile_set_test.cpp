@@ -9,6 +9,7 @@
 
 #include "app/editor_session.h"
 #include "graphics/graphics.h"
+#include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
 
 using namespace editor_test;
@@ -168,6 +169,19 @@ void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadTileFiles : public ::testing::TestWithParam<BadFile> {};
 
+// At the next message box, checks its two lines (centred, yellow on blue), then
+// acknowledges it.
+void expectFileBox(const std::string& first, const std::string& name, bool& seen) {
+    const unsigned boxW = 6 + 8 * unsigned(std::max(first.size(), name.size()));
+    const unsigned x = (320 - boxW) / 2;
+    platform::headless::queueCall([&seen, first, name, x] {
+        EXPECT_TRUE(showsText(x + 3, 91, first, 14, 1));
+        EXPECT_TRUE(showsText(x + 3, 100, name, 14, 1));
+        seen = true;
+    });
+    platform::headless::queue("key 13\n");
+}
+
 TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
     const BadFile& c = GetParam();
     EditorSession session;
@@ -177,16 +191,8 @@ TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
     tiles().draw();
     if (!c.missing) writeFile(c.name, c.bytes);
 
-    const std::string first = c.firstLine;
-    const unsigned boxW = 6 + 8 * unsigned(std::max(first.size(), std::strlen(c.name)));
-    const unsigned x = (320 - boxW) / 2;
     bool seen = false;
-    platform::headless::queueCall([&] {
-        EXPECT_TRUE(showsText(x + 3, 91, first, 14, 1));
-        EXPECT_TRUE(showsText(x + 3, 100, c.name, 14, 1));
-        seen = true;
-    });
-    platform::headless::queue("key 13\n");
+    expectFileBox(c.firstLine, c.name, seen);
     char* name = nearText(c.name);
     EXPECT_EQ(tiles().load(name), -1);
     platform::nearFree(name);  // still the caller's
@@ -217,6 +223,121 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"nowidth.til", header(0, 16, 512), false, "Not a valid TIL file "},
                       BadFile{"noheight.til", header(16, 0, 512), false, "Not a valid TIL file "},
                       BadFile{"absent.til", {}, true, "Unable to open file "}));
+
+// A file that shrinks after the load has taken its length: the cursor hook
+// truncates it as the load hides the cursor, before the first tile is read.
+struct Shrinking {
+    static inline std::string path;
+    static inline off_t length = -1;
+    static void hook() {
+        if (length >= 0 && cursorVisible == 0) {
+            EXPECT_EQ(::truncate(path.c_str(), length), 0);
+            length = -1;
+        }
+        cursorHook();
+    }
+    Shrinking(const std::string& file, off_t to) {
+        path = file;
+        length = to;
+        setCursorHook(hook);
+    }
+    ~Shrinking() {
+        length = -1;
+        setCursorHook(cursorHook);
+    }
+};
+
+struct ShrinkCase {
+    const char* name;
+    std::uint8_t w, h;
+    unsigned count;
+    off_t length;  // what is left of the file once the load has begun
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ShrinkingTileFiles : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrinkingTileFiles, FailTheLoadNamingTheFileAndChangeNothing) {
+    const ShrinkCase& c = GetParam();
+    EditorSession session;
+    ASSERT_EQ(chdir(scratchDir().c_str()), 0);
+    loadTiles(8, 8, 3);
+    tiles().current = 2;
+    tiles().draw();
+    const std::size_t farBefore = platform::headless::farHeapInUse();
+    writeTil(c.name, c.w, c.h, c.count);
+
+    bool seen = false;
+    expectFileBox("Unable to open file ", c.name, seen);
+    char* name = nearText(c.name);
+    {
+        Shrinking shrinking(scratchDir() + "/" + c.name, c.length);
+        EXPECT_EQ(tiles().load(name), -1);
+    }
+    platform::nearFree(name);  // still the caller's
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(platform::headless::pending(), 0u);
+
+    EXPECT_STREQ(tiles().fileName, (scratchDir() + "/set.til").c_str());
+    EXPECT_EQ(tiles().tileW, 8);
+    EXPECT_EQ(tiles().tileH, 8);
+    EXPECT_EQ(tiles().count, 3);
+    EXPECT_EQ(tiles().current, 2);
+    EXPECT_EQ(platform::headless::farHeapInUse(), farBefore);  // no new tile kept
+    EXPECT_TRUE(framed(12, 12));
+    EXPECT_TRUE(showsTile(244, 4, 2));
+}
+
+// Lengths around the tiles and around the blocks the file is read in.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShrinkingTileFiles,
+    ::testing::Values(ShrinkCase{"toheader.til", 16, 16, 5, 20},
+                      ShrinkCase{"midtile.til", 16, 16, 5, 20 + 2 * 256 + 100},
+                      ShrinkCase{"lasttile.til", 16, 16, 5, 20 + 4 * 256},
+                      ShrinkCase{"oneshort.til", 16, 16, 5, 20 + 5 * 256 - 1},
+                      ShrinkCase{"largetiles.til", 200, 200, 3, 20 + 2 * 40000 + 39999},
+                      ShrinkCase{"secondblock.til", 1, 1, 65535, 20 + 40000},
+                      ShrinkCase{"lastbyte.til", 1, 1, 65535, 20 + 65534}));
+
+// A set in use, a new file whose tiles need the memory the old ones hold, and
+// the file ending early after the old set has had to go: the new tiles read in
+// whole stay, as after a shortage, and the box names the file.
+TEST(TilePanel, AFileThatEndsEarlyAfterTheOldSetWentKeepsTheWholeTilesRead) {
+    EditorSession session;
+    loadTiles(16, 16, 60);
+    // Room beside the old set for 3 new tiles; once it has gone, for the six
+    // tiles the file still holds and the box.
+    platform::setFarHeapLimit(platform::headless::farHeapInUse() + 3 * 256 + 100);
+    const std::string path = writeTil("next.til", 16, 16, 20);
+
+    bool seen = false;
+    expectFileBox("Unable to open file ", path, seen);
+    {
+        Shrinking shrinking(path, 20 + 6 * 256 + 17);
+        ASSERT_EQ(tiles().load(nearText(path)), 0);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(platform::headless::pending(), 0u);
+    EXPECT_STREQ(tiles().fileName, path.c_str());
+    EXPECT_EQ(tiles().count, 6);
+    for (unsigned k = 0; k < 6; ++k) EXPECT_EQ(tiles().tiles[k][255], tilePixel(k, 15, 15)) << k;
+    EXPECT_TRUE(showsTile(244, 4, 0));
+}
+
+// A header of 255 x 255 tiles over a sparse file of 4 GiB claims 65 535 tiles,
+// 4.2 GB: the far heap's default limit stops it with the memory message, and the
+// set keeps the tiles that fitted.
+TEST(TilePanel, AFileClaimingGigabytesOfTilesStopsAtTheFarHeapsLimit) {
+    EditorSession session;
+    const std::string path = writeFile("huge.til", header(255, 255, 0));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(4) << 30), 0);
+    const std::size_t fit = (platform::defaultFarHeapLimit - platform::headless::farHeapInUse()) / 65025;
+    platform::headless::queue("key 13\n");  // the memory message, if its box fits
+    ASSERT_EQ(tiles().load(nearText(path)), 0);
+    EXPECT_EQ(tiles().count, fit);
+    EXPECT_LT(platform::headless::farHeapInUse(), platform::defaultFarHeapLimit);
+}
 
 TEST(TilePanel, AHeaderOnlyFileLoadsAnEmptySet) {
     EditorSession session;
