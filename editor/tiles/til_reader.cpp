@@ -44,6 +44,11 @@ std::uint8_t block[blockSize];
 }  // namespace
 
 bool TileReader::next(std::uint8_t* tile) {
+    if (held - taken >= size) {  // the usual case: the whole tile is in the block
+        std::memcpy(tile, block + taken, size);
+        taken += size;
+        return true;
+    }
     std::uint32_t missing = size;
     while (missing > 0) {
         if (taken == held) {
