@@ -23,11 +23,15 @@ const CLI::App* reachedCommand(const CLI::App& program) {
     }
 }
 
-int refuseArguments(const CLI::App& program, const CLI::ParseError& error) {
+int refuseArguments(const CLI::App& program, const CLI::ParseError& error, const char* first) {
     const CLI::App* command = reachedCommand(program);
     std::string name = program.get_name();
     if (command != &program) name += " " + command->get_name();
-    std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more.\n", name.c_str(), error.what(),
+    // The parser takes a word that names no subcommand for a missing one.
+    std::string reason = error.what();
+    if (command == &program && first && first[0] != '-')
+        reason = "'" + std::string(first) + "' is not a subcommand";
+    std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more.\n", name.c_str(), reason.c_str(),
                  CLI::Formatter().make_usage(command, name).c_str(), name.c_str());
     return badArguments;
 }
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& help) {
         return program.exit(help);
     } catch (const CLI::ParseError& error) {
-        return refuseArguments(program, error);
+        return refuseArguments(program, error, argc > 1 ? argv[1] : nullptr);
     } catch (const pavmap::Failure& failure) {
         std::fprintf(stderr, "pavmap: %s\n", failure.what());
         return workFailed;
