@@ -1,0 +1,333 @@
+// The page's side of the browser backend, run before the program starts: the
+// canvas and the text console, the queue of input events that the program's
+// idle points take in, and the folder of files the program works in, kept in
+// the browser's IndexedDB and offered for download.
+'use strict';
+
+var pavonelPage = (() => {
+  const folder = '/pavonel';
+  const demoFolder = '/demo';
+  const seededMark = folder + '/.seeded';
+
+  const byId = (id) => document.getElementById(id);
+  const screenArea = byId('screen');
+  const canvas = byId('picture');
+  const context = canvas.getContext('2d', { alpha: false });
+  const consoleText = byId('console-text');
+
+  // ---- input events, waiting for the program's idle points --------------
+
+  const events = [];
+  let wake = null;        // resolves the program's wait for an event
+  let sleeping = false;   // the program waits in idle with nothing queued
+  let settledWaiters = [];
+  let framesDrawn = 0;
+
+  function push(event) {
+    events.push(event);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      sleeping = false;
+      w();
+    }
+  }
+
+  function nextEvent(at) {
+    const e = events.shift();
+    if (!e) return 0;
+    const i = at >> 2;
+    HEAP32[i] = e.kind;
+    HEAP32[i + 1] = e.x | 0;
+    HEAP32[i + 2] = e.y | 0;
+    HEAP32[i + 3] = e.button | 0;
+    HEAP32[i + 4] = e.down | 0;
+    HEAP32[i + 5] = e.numLock | 0;
+    HEAP32[i + 6] = e.text | 0;
+    stringToUTF8(e.name || '', at + 28, 32);
+    return 1;
+  }
+
+  function waitEvent() {
+    if (events.length) return Promise.resolve();
+    return new Promise((resolve) => {
+      wake = resolve;
+      sleeping = true;
+      const waiters = settledWaiters;
+      settledWaiters = [];
+      waiters.forEach((w) => w());
+    });
+  }
+
+  // ---- the pointer ---------------------------------------------------------
+
+  const kinds = { move: 1, button: 2, key: 3, resized: 4 };
+  // DOM button numbers by the bit each has in MouseEvent.buttons.
+  const buttonBits = [{ button: 0, bit: 1 }, { button: 2, bit: 2 }, { button: 1, bit: 4 }];
+  let buttonsHeld = 0;
+
+  function areaPoint(e) {
+    const r = screenArea.getBoundingClientRect();
+    return { x: Math.floor(e.clientX - r.left), y: Math.floor(e.clientY - r.top) };
+  }
+
+  // Every pointer event carries the buttons held: a change of them is a press
+  // or a release, even one that comes with a motion (a second button).
+  function takePointer(e) {
+    if (!running) return;
+    const p = areaPoint(e);
+    push({ kind: kinds.move, x: p.x, y: p.y });
+    for (const b of buttonBits) {
+      const down = (e.buttons & b.bit) !== 0;
+      if (down !== ((buttonsHeld & b.bit) !== 0))
+        push({ kind: kinds.button, x: p.x, y: p.y, button: b.button, down: down ? 1 : 0 });
+    }
+    buttonsHeld = e.buttons;
+  }
+
+  screenArea.addEventListener('pointermove', takePointer);
+  screenArea.addEventListener('pointerdown', (e) => {
+    screenArea.setPointerCapture(e.pointerId);  // a drag that leaves the area still ends
+    e.preventDefault();
+    if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
+    takePointer(e);
+  });
+  screenArea.addEventListener('pointerup', takePointer);
+  screenArea.addEventListener('pointercancel', takePointer);
+  screenArea.addEventListener('contextmenu', (e) => e.preventDefault());
+  screenArea.addEventListener('mousedown', (e) => e.preventDefault());  // no middle-button scrolling
+
+  new ResizeObserver(() => push({ kind: kinds.resized })).observe(screenArea);
+
+  // ---- keys ----------------------------------------------------------------
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screenArea.requestFullscreen) screenArea.requestFullscreen().catch(() => {});
+  }
+
+  document.addEventListener('keydown', (e) => {
+    if (!running || e.target instanceof HTMLInputElement) return;
+    if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's own shortcuts
+    e.preventDefault();
+    const text = e.key.length === 1 ? e.key.charCodeAt(0) : 0;
+    push({ kind: kinds.key, name: e.code, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
+  });
+  byId('full-screen').addEventListener('click', toggleFullScreen);
+
+  // ---- the display -----------------------------------------------------------
+
+  const image = new ImageData(320, 200);
+
+  function present(at) {
+    image.data.set(HEAPU8.subarray(at, at + 320 * 200 * 4));
+    context.putImageData(image, 0, 0);
+    ++framesDrawn;
+  }
+
+  function areaSize(width, height, pixelsPerPoint) {
+    HEAP32[width >> 2] = screenArea.clientWidth;
+    HEAP32[height >> 2] = screenArea.clientHeight;
+    HEAPF32[pixelsPerPoint >> 2] = window.devicePixelRatio || 1;
+  }
+
+  function placePicture(x, y, width, height, pixelsPerPoint) {
+    const s = canvas.style;
+    s.left = x / pixelsPerPoint + 'px';
+    s.top = y / pixelsPerPoint + 'px';
+    s.width = width / pixelsPerPoint + 'px';
+    s.height = height / pixelsPerPoint + 'px';
+  }
+
+  let running = true;
+
+  function showDisplay(graphics) {
+    canvas.hidden = !graphics;
+    if (!graphics) {
+      // Text mode: the program is ending; what it prints next is its farewell.
+      running = false;
+      byId('ended').hidden = false;
+      const waiters = settledWaiters;
+      settledWaiters = [];
+      waiters.forEach((w) => w());
+    }
+  }
+
+  function print(text) {
+    consoleText.textContent += text + '\n';
+  }
+
+  // ---- the folder --------------------------------------------------------------
+
+  const message = byId('message');
+  function say(text) {
+    message.textContent = text;
+  }
+
+  let syncing = false;
+  let syncAgain = false;
+  // Writes the folder to IndexedDB; the list shows what was written.
+  function sync() {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) say('The files could not be stored in the browser: ' + error);
+      if (syncAgain) {
+        syncAgain = false;
+        sync();
+      } else {
+        listFiles();
+      }
+    });
+  }
+
+  // Every file the program writes, renames or deletes is stored at once: once
+  // a save has ended, a reload finds it.
+  let written = false;
+  function watchWrites() {
+    const write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    FS.write = function () { written = true; return write.apply(this, arguments); };
+    FS.close = function () {
+      const result = close.apply(this, arguments);
+      if (written) { written = false; sync(); }
+      return result;
+    };
+    FS.rename = function () { const r = rename.apply(this, arguments); sync(); return r; };
+    FS.unlink = function () { const r = unlink.apply(this, arguments); sync(); return r; };
+  }
+
+  function files() {
+    return FS.readdir(folder)
+      .filter((name) => !name.startsWith('.'))
+      .filter((name) => FS.isFile(FS.stat(folder + '/' + name).mode))
+      .sort();
+  }
+
+  let downloadUrl = null;
+  function listFiles() {
+    const list = byId('files');
+    list.replaceChildren();
+    for (const name of files()) {
+      const path = folder + '/' + name;
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      link.textContent = 'Download';
+      link.download = name;
+      link.href = '#';
+      link.addEventListener('click', () => {
+        if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+        downloadUrl = URL.createObjectURL(new Blob([FS.readFile(path)]));
+        link.href = downloadUrl;
+      });
+      const label = document.createElement('span');
+      label.className = 'name';
+      label.textContent = name;
+      const size = document.createElement('span');
+      size.className = 'size';
+      size.textContent = FS.stat(path).size + ' bytes';
+      item.append(label, size, link);
+      list.append(item);
+    }
+  }
+
+  // A name the editor can be given: typed in its boxes, used as a file in
+  // this folder and nowhere else.
+  function nameProblem(name) {
+    if (name === '') return 'it is empty';
+    if (/[\/\\]/.test(name)) return 'it holds a path separator';
+    if (name.includes('..')) return 'it holds ".."';
+    if (name.startsWith('.')) return 'it starts with "."';
+    if (!/^[\x20-\x7e]+$/.test(name)) return 'the editor cannot type all of its characters';
+    return null;
+  }
+
+  async function addFiles(list) {
+    const added = [];
+    for (const file of list) {
+      const problem = nameProblem(file.name);
+      if (problem) {
+        say('"' + file.name + '" was not added: ' + problem + '.');
+        continue;
+      }
+      const path = folder + '/' + file.name;
+      if (FS.analyzePath(path).exists && !window.confirm('Replace ' + file.name + ' in the folder?')) continue;
+      FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+      added.push(file.name);
+    }
+    if (added.length) {
+      say('Added ' + added.join(', ') + '.');
+      sync();
+    }
+  }
+
+  const chooser = byId('chooser');
+  byId('add-files').addEventListener('click', () => chooser.click());
+  chooser.addEventListener('change', () => {
+    addFiles([...chooser.files]).finally(() => { chooser.value = ''; });
+  });
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    if (e.dataTransfer && e.dataTransfer.files.length) addFiles([...e.dataTransfer.files]);
+  });
+
+  // The folder comes back from IndexedDB before the program starts; on the
+  // first visit it is given the demo tile set and world.
+  function openFolder() {
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
+    addRunDependency('folder');
+    FS.syncfs(true, (error) => {
+      if (error) say('The browser keeps no files for this page: ' + error);
+      if (!FS.analyzePath(seededMark).exists) {
+        for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
+          if (!FS.analyzePath(folder + '/' + name).exists)
+            FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
+        FS.writeFile(seededMark, '');
+        sync();
+      }
+      FS.chdir(folder);
+      watchWrites();
+      listFiles();
+      removeRunDependency('folder');
+    });
+  }
+
+  // ---- leaving ---------------------------------------------------------------
+
+  window.addEventListener('beforeunload', (e) => {
+    if (running && Module._pavonelUnsavedWork && Module._pavonelUnsavedWork()) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
+  byId('start-again').addEventListener('click', () => location.reload());
+
+  // What a test or a benchmark asks of the page: whether the program has
+  // taken in every event and waits, and how many frames were drawn.
+  const status = {
+    settled: () => new Promise((resolve) => {
+      if ((sleeping && !events.length) || !running) resolve();
+      else settledWaiters.push(resolve);
+    }),
+    framesDrawn: () => framesDrawn,
+    running: () => running,
+  };
+  window.pavonel = status;
+
+  Module.print = print;
+  Module.printErr = print;
+  // After the embedded demo files are in place (they come by preRun too).
+  (Module.preRun = Module.preRun || []).push(openFolder);
+
+  return { nextEvent, waitEvent, areaSize, placePicture, present, showDisplay };
+})();

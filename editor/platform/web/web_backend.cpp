@@ -1,0 +1,191 @@
+// The browser backend: the mode switch and the idle operation of the platform,
+// over the page's script (page.js), which holds the canvas, gathers the page's
+// input events into a queue and keeps the folder of files.
+//
+// Idle takes in the queued page events: keys go straight into the type-ahead
+// buffer, pointer motions and button changes into the pointer queue, which
+// hands the driver one turn's worth each time (see pointer_queue.h). With
+// nothing left to do, idle shows the frame and sleeps until the next page
+// event: Asyncify unwinds the program's stack back to the browser meanwhile, so
+// a page at rest runs no code at all.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "platform/keys.h"
+#include "platform/letterbox.h"
+#include "platform/machine.h"
+#include "platform/pointer_queue.h"
+
+namespace platform {
+namespace {
+
+// One page event as page.js hands it over; the layout is shared with it.
+struct PageEvent {
+    std::int32_t kind;
+    std::int32_t x, y;     // pointer: CSS pixels from the screen area's top left
+    std::int32_t button;   // button: 0 left, 1 middle, 2 right, as the DOM numbers them
+    std::int32_t down;     // button: pressed (1) or released (0)
+    std::int32_t numLock;  // key
+    std::int32_t text;     // key: the character it types, 0 for none
+    char name[32];         // key: the physical key's name (KeyboardEvent.code)
+};
+static_assert(sizeof(PageEvent) == 60);
+
+enum Kind : std::int32_t { none = 0, pointerMove = 1, pointerButton = 2, keyDown = 3, areaResized = 4 };
+
+// ---- page.js ------------------------------------------------------------
+
+// Fills the event and returns 1, or returns 0 when none is queued.
+EM_JS(int, pageNextEvent, (PageEvent * event), { return pavonelPage.nextEvent(event); });
+// Resolves at the next page event (at once when one is queued).
+EM_ASYNC_JS(void, pageWaitEvent, (), { await pavonelPage.waitEvent(); });
+// The screen area's size in CSS pixels, and device pixels per CSS pixel.
+EM_JS(void, pageAreaSize, (int* width, int* height, float* pixelsPerPoint), {
+    pavonelPage.areaSize(width, height, pixelsPerPoint);
+});
+// Places the canvas at a rectangle of device pixels in the screen area.
+EM_JS(void, pagePlacePicture, (int x, int y, int width, int height, float pixelsPerPoint), {
+    pavonelPage.placePicture(x, y, width, height, pixelsPerPoint);
+});
+// Draws 320 x 200 RGBA pixels onto the canvas.
+EM_JS(void, pagePresent, (const std::uint32_t* rgba), { pavonelPage.present(rgba); });
+// Shows the canvas (graphics mode) or the text console (text mode).
+EM_JS(void, pageShowDisplay, (int graphics), { pavonelPage.showDisplay(graphics); });
+
+// ---- the backend's state ------------------------------------------------
+
+struct Backend {
+    bool displayOpen = false;
+    PointerQueue pointer;
+    Letterbox box{0, 0, logicalWidth, logicalHeight, 1};
+    float pixelsPerPoint = 1;
+    std::uint8_t shown[visibleSize] = {};
+    bool anythingShown = false;
+    std::uint32_t colours[256] = {};  // the DAC as RGBA in memory order
+    std::uint32_t pixels[visibleSize] = {};
+};
+
+Backend& backend() {
+    static Backend b;
+    return b;
+}
+
+// The picture letterboxed in the screen area, in the area's device pixels.
+void placePicture() {
+    Backend& b = backend();
+    int width = 0, height = 0;
+    pageAreaSize(&width, &height, &b.pixelsPerPoint);
+    b.box = letterbox(width > 0 ? static_cast<int>(width * b.pixelsPerPoint) : logicalWidth,
+                      height > 0 ? static_cast<int>(height * b.pixelsPerPoint) : logicalHeight);
+    pagePlacePicture(b.box.x, b.box.y, b.box.width, b.box.height, b.pixelsPerPoint);
+}
+
+std::optional<machine::Button> buttonOf(int domButton) {
+    switch (domButton) {
+    case 0: return machine::Button::left;
+    case 1: return machine::Button::middle;
+    case 2: return machine::Button::right;
+    default: return std::nullopt;
+    }
+}
+
+void takeKey(const PageEvent& e) {
+    if (auto pc = keys::byName(e.name, e.numLock != 0)) {
+        if (pc->extended)
+            machine::pushExtendedKey(pc->value);
+        else
+            machine::pushKey(pc->value);
+    } else if (e.text >= 32 && e.text < 127) {
+        // Characters of the 7-bit set only: the editor's font has no others.
+        machine::pushKey(static_cast<std::uint8_t>(e.text));
+    }
+}
+
+void take(const PageEvent& e) {
+    Backend& b = backend();
+    switch (e.kind) {
+    case pointerMove:
+        if (b.displayOpen) b.pointer.move(logicalPoint(b.box, e.x, e.y, b.pixelsPerPoint));
+        break;
+    case pointerButton:
+        if (auto which = buttonOf(e.button); which && b.displayOpen)
+            b.pointer.button(*which, e.down != 0, logicalPoint(b.box, e.x, e.y, b.pixelsPerPoint));
+        break;
+    case keyDown:
+        takeKey(e);
+        break;
+    case areaResized:
+        if (b.displayOpen) placePicture();
+        break;
+    default:
+        break;
+    }
+}
+
+bool takePageEvents() {
+    PageEvent e;
+    bool tookAny = false;
+    while (pageNextEvent(&e)) {
+        take(e);
+        tookAny = true;
+    }
+    return tookAny;
+}
+
+// Draws the frame when it or the palette changed since it was last drawn.
+void show() {
+    Backend& b = backend();
+    if (!b.displayOpen) return;
+    const bool paletteChanged = machine::takePaletteChanged();
+    const std::uint8_t* frame = frameBuffer();
+    if (b.anythingShown && !paletteChanged && std::memcmp(frame, b.shown, visibleSize) == 0) return;
+    if (paletteChanged || !b.anythingShown) {
+        const std::uint8_t* dac = dacTable();
+        for (int i = 0; i < 256; ++i)
+            b.colours[i] = 0xFF000000u | std::uint32_t(machine::widenComponent(dac[3 * i + 2])) << 16 |
+                           std::uint32_t(machine::widenComponent(dac[3 * i + 1])) << 8 |
+                           machine::widenComponent(dac[3 * i]);
+    }
+    std::memcpy(b.shown, frame, visibleSize);
+    b.anythingShown = true;
+    for (std::size_t i = 0; i < visibleSize; ++i) b.pixels[i] = b.colours[b.shown[i]];
+    pagePresent(b.pixels);
+}
+
+}  // namespace
+
+void machine::ensureStarted() {}
+
+void setMode(std::uint8_t mode) {
+    Backend& b = backend();
+    if (mode == modeGraphics) {
+        machine::clearWindow();
+        if (!b.displayOpen) {
+            b.displayOpen = true;
+            b.anythingShown = false;
+            placePicture();
+            pageShowDisplay(1);
+        }
+    } else if (b.displayOpen) {
+        b.displayOpen = false;
+        b.pointer.clear();
+        pageShowDisplay(0);
+    }
+}
+
+void idle() {
+    machine::checkIdleAllowed();
+    Backend& b = backend();
+    if (!takePageEvents() && b.pointer.empty()) {
+        show();  // the picture the program leaves while it waits
+        pageWaitEvent();
+        takePageEvents();
+    }
+    b.pointer.deliver();
+    show();
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// What the page tests share: the browser build served to a Chromium of the
+// test's own, pavonel-headless in a scratch folder of its own, and the
+// comparison of the two.
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Browser } from './browser.mjs';
+import { readRgbPng } from './png.mjs';
+import { Replayer, parseScript } from './replay.mjs';
+import { serve } from './server.mjs';
+
+export const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const webBuild = resolve(process.env.PAVONEL_WEB_BUILD || join(sourceDir, 'build-web'));
+export const headlessProgram = resolve(
+  process.env.PAVONEL_HEADLESS || join(sourceDir, 'build/editor/app/pavonel-headless'));
+export const demoFiles = ['demo.til', 'demo.wld'].map((n) => join(sourceDir, 'samples', n));
+
+export function scratchFolder(t) {
+  const dir = mkdtempSync(join(tmpdir(), 'pavonel-page-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+// A browser on the served build, its page at the editor; both end with the test.
+// The window's size leaves the screen area 960 x 720: the picture three times
+// its size, so that every screen pixel is whole pixels of the page.
+export async function openEditor(t) {
+  const server = await serve(webBuild);
+  t.after(() => server.close());
+  const browser = await Browser.launch({ width: 1240, height: 760 });
+  t.after(() => browser.close());
+  const page = browser.page;
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1240, height: 760, deviceScaleFactor: 1, mobile: false });
+  const problems = [];
+  page.on('Runtime.exceptionThrown', (e) =>
+    problems.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
+  await page.navigate(server.url);
+  const replayer = new Replayer(page);
+  await replayer.settled();
+  const area = await page.evaluate(
+    '(() => { const s = document.getElementById("screen"); return [s.clientWidth, s.clientHeight]; })()');
+  if (area[0] !== 960 || area[1] !== 720) throw new Error(`the screen area is ${area.join(' x ')}, not 960 x 720`);
+  return { browser, page, replayer, url: server.url, problems };
+}
+
+// pavonel-headless on a script in a folder holding the demo files and extra
+// ones ({name: bytes}); every dump of the script is taken as a shot, so that
+// the page's canvas can be compared with it. Returns the folder.
+export function runHeadless(t, scriptText, extra = {}) {
+  const dir = scratchFolder(t);
+  for (const f of demoFiles) copyFileSync(f, join(dir, f.split('/').pop()));
+  for (const [name, bytes] of Object.entries(extra)) writeFileSync(join(dir, name), bytes);
+  const script = scriptText.replace(/^(\s*)dump(\s)/gm, '$1shot$2');
+  const run = spawnSync(headlessProgram, [], { cwd: dir, input: script, encoding: 'utf8' });
+  if (run.error) throw run.error;
+  if (run.status !== 0) throw new Error(`pavonel-headless ended with ${run.status}: ${run.stderr}`);
+  return dir;
+}
+
+// Replays the script on the page and compares every shot and dump with the
+// shot pavonel-headless wrote at the same point; returns the names compared.
+export async function replayAgainstHeadless(t, editor, scriptText, extra = {}) {
+  const dir = runHeadless(t, scriptText, extra);
+  const compared = [];
+  const mismatches = [];
+  await editor.replayer.run(parseScript(scriptText), async (name, picture) => {
+    const expected = readRgbPng(join(dir, name)).rgb;
+    compared.push(name);
+    if (!picture.equals(expected)) {
+      let differing = 0, first = -1;
+      for (let i = 0; i < expected.length; i += 3)
+        if (expected.compare(picture, i, i + 3, i, i + 3) !== 0) {
+          ++differing;
+          if (first < 0) first = i / 3;
+        }
+      mismatches.push(`${name}: ${differing} pixels differ, the first at (${first % 320}, ${Math.floor(first / 320)})`);
+    }
+  });
+  return { compared, mismatches, dir };
+}
+
+export const readBytes = (path) => readFileSync(path);
