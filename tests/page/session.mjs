@@ -83,3 +83,47 @@ export async function replayAgainstHeadless(t, editor, scriptText, extra = {}) {
 }
 
 export const readBytes = (path) => readFileSync(path);
+
+// Resolves once the text of the element matches the pattern (a RegExp source).
+export function waitForText(page, selector, pattern) {
+  return page.evaluate(`new Promise((resolve) => {
+    const element = document.querySelector(${JSON.stringify(selector)});
+    const pattern = new RegExp(${JSON.stringify(pattern)});
+    const check = () => {
+      if (!pattern.test(element.textContent)) return false;
+      resolve(element.textContent);
+      return true;
+    };
+    if (check()) return;
+    const watch = new MutationObserver(() => { if (check()) watch.disconnect(); });
+    watch.observe(element, { childList: true, subtree: true, characterData: true });
+  })`);
+}
+
+// The files the page lists, by name, with their sizes.
+export function listedFiles(page) {
+  return page.evaluate(`Object.fromEntries([...document.querySelectorAll('#files li')].map((li) =>
+    [li.querySelector('.name').textContent, parseInt(li.querySelector('.size').textContent, 10)]))`);
+}
+
+// A real click of the left button at the middle of an element of the page.
+export async function clickElement(page, selector) {
+  const r = await page.evaluate(`JSON.parse(JSON.stringify(
+    document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect()))`);
+  const at = { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at });
+  await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...at, button: 'left', buttons: 1, clickCount: 1 });
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at, button: 'left', buttons: 0, clickCount: 1 });
+}
+
+// A tile set of `count` tiles of w x h, each pixel its own colour.
+export function tileSet(w, h, count) {
+  const header = Buffer.alloc(20);
+  header.write('TILE FILE', 0, 'latin1');
+  header[17] = 1;
+  header[18] = w;
+  header[19] = h;
+  const tiles = Buffer.alloc(w * h * count);
+  for (let i = 0; i < tiles.length; ++i) tiles[i] = 32 + (i * 7) % 200;
+  return Buffer.concat([header, tiles]);
+}

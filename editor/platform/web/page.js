@@ -87,6 +87,7 @@ var pavonelPage = (() => {
 
   screenArea.addEventListener('pointermove', takePointer);
   screenArea.addEventListener('pointerdown', (e) => {
+    if (!running) return;  // the page's own buttons, once the program has ended
     screenArea.setPointerCapture(e.pointerId);  // a drag that leaves the area still ends
     e.preventDefault();
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
@@ -95,7 +96,7 @@ var pavonelPage = (() => {
   screenArea.addEventListener('pointerup', takePointer);
   screenArea.addEventListener('pointercancel', takePointer);
   screenArea.addEventListener('contextmenu', (e) => e.preventDefault());
-  screenArea.addEventListener('mousedown', (e) => e.preventDefault());  // no middle-button scrolling
+  screenArea.addEventListener('mousedown', (e) => { if (running) e.preventDefault(); });  // no middle-button scrolling
 
   new ResizeObserver(() => push({ kind: kinds.resized })).observe(screenArea);
 
@@ -171,6 +172,7 @@ var pavonelPage = (() => {
 
   let syncing = false;
   let syncAgain = false;
+  let syncWaiters = [];
   // Writes the folder to IndexedDB; the list shows what was written.
   function sync() {
     if (syncing) {
@@ -186,6 +188,9 @@ var pavonelPage = (() => {
         sync();
       } else {
         listFiles();
+        const waiters = syncWaiters;
+        syncWaiters = [];
+        waiters.forEach((w) => w());
       }
     });
   }
@@ -318,6 +323,11 @@ var pavonelPage = (() => {
     settled: () => new Promise((resolve) => {
       if ((sleeping && !events.length) || !running) resolve();
       else settledWaiters.push(resolve);
+    }),
+    // Whether every file written so far is stored (and listed).
+    stored: () => new Promise((resolve) => {
+      if (!syncing) resolve();
+      else syncWaiters.push(resolve);
     }),
     framesDrawn: () => framesDrawn,
     running: () => running,

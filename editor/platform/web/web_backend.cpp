@@ -9,6 +9,7 @@
 // event: Asyncify unwinds the program's stack back to the browser meanwhile, so
 // a page at rest runs no code at all.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -157,7 +158,15 @@ void show() {
 
 }  // namespace
 
-void machine::ensureStarted() {}
+void machine::ensureStarted() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    // Emscripten's C library starts with a umask of 0777, which would give every
+    // file the editor creates no permissions at all (and a reload would find it
+    // unreadable): take a process's usual 022.
+    umask(022);
+}
 
 void setMode(std::uint8_t mode) {
     Backend& b = backend();
