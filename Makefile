@@ -1,10 +1,14 @@
 # make run    installs what is missing, builds the editor alone, starts it in samples/
 # make test   installs what is missing, builds everything, runs the whole suite
 # make bench  builds everything and runs the benchmarks
+# make web    builds the editor for the browser into build-web/
+# make serve  builds it and serves it on http://127.0.0.1:8000/
 BUILD := build
+WEB_BUILD := $(BUILD)-web
+WEB_PORT := 8000
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build run test bench web serve clean
 
 setup:
 	@scripts/setup.sh
@@ -25,6 +29,13 @@ test: build
 
 bench: build
 	scripts/bench.sh $(BUILD)
+
+web: setup
+	scripts/web.sh $(WEB_BUILD)
+
+serve: web
+	@echo "Pavonel in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole suite, three ways:
-#   1. unit, scenario and real-window tests of the normal build;
+#   1. unit, scenario and real-window tests of the normal build, then the
+#      browser build (<build>-web) and its page tests in headless Chromium;
 #   2. the same suite built with AddressSanitizer and UBSan (<build>-sanitize);
 #   3. the libFuzzer targets built with clang (<build>-fuzz), each run for a
 #      bounded time into a corpus in the build tree (the seeds under
@@ -25,6 +26,11 @@ configure() {  # configure DIR [CMAKE-ARGS...]
 
 echo "== Tests of the normal build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== The browser build and its page tests"
+"$source_dir/scripts/web.sh" "$build-web" >/dev/null
+PAVONEL_WEB_BUILD=$build-web PAVONEL_HEADLESS=$build/editor/app/pavonel-headless \
+    node --test "$source_dir/tests/page/"
 
 echo "== Tests built with AddressSanitizer and UBSan"
 sanitize=$build-sanitize

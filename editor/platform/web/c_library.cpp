@@ -1,0 +1,19 @@
+// What the browser's C library (Emscripten's, of the version Debian ships)
+// declares but lacks.
+#include <sys/types.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+// getrandom over the browser's randomness, which getentropy reaches 256
+// bytes at a time.
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    for (size_t done = 0; done < length;) {
+        const size_t part = std::min<size_t>(256, length - done);
+        if (getentropy(bytes + done, part) != 0) return done > 0 ? ssize_t(done) : -1;
+        done += part;
+    }
+    return ssize_t(length);
+}
