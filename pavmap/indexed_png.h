@@ -14,7 +14,9 @@
 namespace pavmap {
 
 namespace png_settings {
-inline constexpr int compressionLevel = 6;  // zlib's default balance
+// zlib's fastest level: pictures of tiles come out about a tenth larger
+// than at its default level 6, in a quarter of the time.
+inline constexpr int compressionLevel = 1;
 inline constexpr int filters = PNG_FILTER_NONE;  // libpng's choice for palette images
 }  // namespace png_settings
 
