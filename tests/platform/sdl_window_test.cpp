@@ -55,8 +55,11 @@ protected:
         ASSERT_NE(display_, nullptr);
         window_ = findWindow(display_, "Pavonel");
         ASSERT_NE(window_, 0u);
-        // The server's pointer starts in the middle of the screen, over the
-        // window: parked outside it, it sends nothing into the tests' events.
+    }
+
+    // The server's pointer starts in the middle of the screen, over the
+    // window: parked outside it, it sends nothing into a test's own events.
+    void parkPointer() {
         XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, 0, 0);
         XSync(display_, False);
         idleOnce();
@@ -168,6 +171,7 @@ void recordCall() { routineCalls.push_back(driverState()); }
 // A flood of input: every press and release reaches the driver, in order and
 // each in an idle turn of its own; the motions between them are merged.
 TEST_F(SdlWindow, FloodOfPointerInputLosesNoClickAndMergesMotions) {
+    parkPointer();
     routineCalls.clear();
     platform::mouseSetEventRoutine(0x7F, recordCall);
     const int moves = 200000, clicks = 20000;
@@ -210,6 +214,7 @@ TEST_F(SdlWindow, FloodOfPointerInputLosesNoClickAndMergesMotions) {
 // motions, one a turn, so that a stroke misses no cell; released, a motion
 // goes straight to its end.
 TEST_F(SdlWindow, DragHandsTheDriverEveryPositionOnTheWay) {
+    parkPointer();
     // Window pixels 3 x 3 a logical pixel: logical (10, 12) is driver (20, 10).
     pushMotion(31, 37);
     pushButton(true, 31, 37);

@@ -24,10 +24,8 @@ struct Backend {
     std::unique_ptr<sdl::Screen> screen;
     PointerQueue pointer;
     bool repaint = false;  // the window lost its picture (exposed, resized)
-    // An event of our own stands in SDL's queue for pointer input the filter
-    // took, so that a wait for events ends; one at a time.
-    Uint32 wakeEvent = 0;
-    bool wakeQueued = false;
+    // A pointer event the filter took waits in SDL's queue too (see takePointer).
+    bool pointerSignQueued = false;
     Uint64 shownAt = 0;  // SDL's ticks at the last presentation
 };
 
@@ -81,8 +79,10 @@ void takeText(const char* utf8) {
 }
 
 // The event filter: pointer input into the pointer queue, everything else
-// on into SDL's queue. SDL's signal handler sends its quit event through here
-// too, which passes untouched.
+// on into SDL's queue. Of the pointer events taken, the first since idle last
+// looked goes on into SDL's queue too, as the sign that ends a wait for events;
+// the rest stay out of it. SDL's signal handler sends its quit event through
+// here too, which passes untouched.
 int takePointer(void*, SDL_Event* e) {
     Backend& b = backend();
     switch (e->type) {
@@ -97,20 +97,12 @@ int takePointer(void*, SDL_Event* e) {
     default:
         return 1;
     }
-    if (!b.wakeQueued) {
-        b.wakeQueued = true;
-        SDL_Event wake{};
-        wake.type = b.wakeEvent;
-        SDL_PushEvent(&wake);
-    }
-    return 0;
+    if (b.pointerSignQueued) return 0;
+    b.pointerSignQueued = true;
+    return 1;
 }
 
 void take(const SDL_Event& e) {
-    if (e.type == backend().wakeEvent) {
-        backend().wakeQueued = false;
-        return;
-    }
     switch (e.type) {
     case SDL_QUIT:  // the window closed, SIGINT or SIGTERM
         machine::requestQuit();
@@ -119,6 +111,11 @@ void take(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::requestQuit();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             backend().repaint = true;
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        backend().pointerSignQueued = false;  // taken by the filter already
         break;
     case SDL_KEYDOWN:
         takeKey(e.key);
@@ -157,8 +154,7 @@ void setMode(std::uint8_t mode) {
         if (!b.screen) {
             sdl::prepareVideo();
             b.screen = std::make_unique<sdl::Screen>();
-            b.wakeEvent = SDL_RegisterEvents(1);
-            b.wakeQueued = false;
+            b.pointerSignQueued = false;
             SDL_SetEventFilter(takePointer, nullptr);
             SDL_StartTextInput();
             b.repaint = true;
