@@ -102,7 +102,7 @@ std::int32_t farWrite(int handle, const void* block, std::uint16_t n);
 // be called with interrupts disabled.
 void idle();
 
-// Whether the user asked the program to end (window closed, SIGINT, SIGTERM).
+// Whether the user asked the program to end (window closed, SIGINT, SIGTERM, SIGHUP).
 // Reading the request consumes it.
 bool takeQuitRequest();
 

@@ -1,4 +1,4 @@
-// The user's request to end the program (window closed, SIGINT, SIGTERM).
+// The user's request to end the program (window closed, SIGINT, SIGTERM, SIGHUP).
 #include "platform/machine.h"
 
 namespace platform {

@@ -408,9 +408,10 @@ TEST_F(SdlWindow, AltEnterNeverReachesTheProgram) {
     EXPECT_EQ(waitingCodes(), "\r");
 }
 
-// SIGINT and SIGTERM end nothing by themselves: each becomes one quit request.
-TEST_F(SdlWindow, InterruptAndTerminateSignalsBecomeQuitRequests) {
-    for (int signal : {SIGINT, SIGTERM}) {
+// SIGINT, SIGTERM and SIGHUP end nothing by themselves: each becomes one quit
+// request.
+TEST_F(SdlWindow, InterruptTerminateAndHangUpSignalsBecomeQuitRequests) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         ASSERT_EQ(std::raise(signal), 0);
         while (!platform::takeQuitRequest()) platform::idle();

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# pavonel in a real window, closed by the window's close request with a
-# modified world: the save question comes up on the graphics screen, "y" and a
-# name save the world, then the farewell follows.
+# pavonel in a real window, asked to end with a modified world, by the window's
+# close request or by a hang-up signal (its terminal went away): the save
+# question comes up on the graphics screen, "y" and a name save the world,
+# then the farewell follows.
 #
-#   close_and_save.sh PAVONEL SAMPLES-DIR CLOSE-WINDOW
+#   close_and_save.sh PAVONEL SAMPLES-DIR CLOSE-WINDOW [close|hangup]
 . "$(dirname "$0")/window_lib.sh"
+how=${4:-close}
 
 start_pavonel "$1" "$2"
 geometry
 dismiss_banner
 load_sample_tiles
 
-# Paint cell (1, 1) with tile 0: the world is modified.
+# Paint cell (1, 1) with tile 0: the world is modified once it shows.
 click 24 24
 rest_pointer
+wait_change 19 19 "$GREY" "cell (1, 1) painted"
 
-"$3" "$WINDOW" || fail "the close request could not be sent"
+case $how in
+close) "$3" "$WINDOW" || fail "the close request could not be sent" ;;
+hangup) kill -HUP "$PAVONEL_PID" ;;
+*) fail "no way to end pavonel called $how" ;;
+esac
 # The question's box at (30, 30): its blue body right of the text.
 wait_for 200 63 "$BLUE" "the save question"
 xdotool type y
@@ -35,4 +42,4 @@ wait_exit
 cmp "$WORK/expected.wld" "$WORK/closed.wld" || fail "closed.wld does not hold the world painted"
 grep -qx 'Thank you for using my software, hope you enjoyed it!' "$WORK/stdout" ||
     fail "no farewell on standard output: $(cat "$WORK/stdout")"
-echo "close_and_save: ok"
+echo "close_and_save ($how): ok"

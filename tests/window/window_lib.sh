@@ -109,8 +109,9 @@ type_line() {
 }
 
 # A screenshot of the window into $WORK/shot.ppm (binary PPM, no comments).
+# import waits for ever on a window that has gone, so it gets a bound.
 shot() {
-    import -window "$WINDOW" -depth 8 ppm:"$WORK/shot.ppm"
+    timeout -s KILL 20 import -window "$WINDOW" -depth 8 ppm:"$WORK/shot.ppm"
 }
 
 # The colour "R G B" of window pixel (wx, wy) in the last screenshot.
@@ -138,9 +139,9 @@ expect() {
 # for up to 10 s; fails when pavonel ends meanwhile. Returns 1 on a timeout.
 poll() {
     for _ in $(seq 100); do
-        shot
-        "$@" && return 0
         kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended while waiting"
+        shot || true
+        "$@" && return 0
         sleep 0.1
     done
     return 1

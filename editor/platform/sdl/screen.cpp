@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,20 @@ void realSize(SDL_Window* window, int& width, int& height) {
     }
 }
 
+// SDL turns SIGINT and SIGTERM into a quit request, which asks to save a
+// modified world. A hang-up (the terminal that started the editor went away)
+// would end it at once: it is passed on as SIGTERM, whose handler only notes it.
+void hangUp(int) { raise(SIGTERM); }
+
+void takeHangUpAsQuit() {
+    struct sigaction action {};
+    if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;  // kept ignored
+    action.sa_handler = hangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 }  // namespace
 
 void prepareVideo() {
@@ -56,6 +71,7 @@ void prepareVideo() {
     // and SDL's grab costs two waits for the server per click.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+    takeHangUpAsQuit();
     // Without a display SDL falls back on drawing into memory, where nobody
     // would ever see the editor or answer it: that is no display either.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -104,7 +104,7 @@ int takePointer(void*, SDL_Event* e) {
 
 void take(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:  // the window closed, SIGINT or SIGTERM
+    case SDL_QUIT:  // the window closed, SIGINT, SIGTERM or SIGHUP
         machine::requestQuit();
         break;
     case SDL_WINDOWEVENT:
