@@ -32,6 +32,7 @@ private:
 
     std::string path_;
     FileReplacement file_;
+    long long written_ = 0;
 };
 
 }  // namespace pavmap

@@ -24,27 +24,26 @@ PaletteMatch::PaletteMatch(const Palette8& palette, bool nearest, std::uint8_t t
       nearest_(nearest),
       transparent_(transparentIndex),
       key_(colourKey ? std::int64_t(rgbOf(*colourKey)) : -1),
-      keys_(1024, 0),
-      values_(1024) {
+      slots_(1024) {
     // Highest entry first, so that the lowest entry of a shared colour wins.
     for (int i = 255; i >= 0; --i) {
         const std::uint32_t rgb = rgbOf(&palette_[3 * std::size_t(i)]);
-        std::size_t slot = slotOf(rgb, keys_.size() - 1);
-        while (keys_[slot] != 0 && keys_[slot] != rgb + 1) slot = (slot + 1) & (keys_.size() - 1);
-        if (keys_[slot] == 0) ++used_;
-        keys_[slot] = rgb + 1;
-        values_[slot] = {std::int16_t(i), false};
+        Slot& slot = slotFor(rgb);
+        if (slot.key == 0) ++used_;
+        slot = {rgb + 1, {std::int16_t(i), false}};
     }
 }
 
+PaletteMatch::Slot& PaletteMatch::slotFor(std::uint32_t rgb) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = slotOf(rgb, mask);
+    while (slots_[at].key != 0 && slots_[at].key != rgb + 1) at = (at + 1) & mask;
+    return slots_[at];
+}
+
 PaletteMatch::Mapping PaletteMatch::lookUp(std::uint32_t rgb) {
-    std::size_t mask = keys_.size() - 1;
-    std::size_t slot = slotOf(rgb, mask);
-    while (keys_[slot] != 0) {
-        if (keys_[slot] == rgb + 1) return values_[slot];
-        slot = (slot + 1) & mask;
-    }
-    // Not one of the palette's colours.
+    if (const Slot& slot = slotFor(rgb); slot.key != 0) return slot.value;
+    // Not one of the palette's colours, nor seen before.
     Mapping found{-1, true};
     if (nearest_) {
         const int r = int(rgb >> 16), g = int(rgb >> 8 & 255), b = int(rgb & 255);
@@ -59,24 +58,13 @@ PaletteMatch::Mapping PaletteMatch::lookUp(std::uint32_t rgb) {
             }
         }
     }
-    if (2 * (used_ + 1) > keys_.size()) {
-        std::vector<std::uint32_t> keys(2 * keys_.size(), 0);
-        std::vector<Mapping> values(keys.size());
-        mask = keys.size() - 1;
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (keys_[i] == 0) continue;
-            std::size_t s = slotOf(keys_[i] - 1, mask);
-            while (keys[s] != 0) s = (s + 1) & mask;
-            keys[s] = keys_[i];
-            values[s] = values_[i];
-        }
-        keys_.swap(keys);
-        values_.swap(values);
-        slot = slotOf(rgb, mask);
-        while (keys_[slot] != 0) slot = (slot + 1) & mask;
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.key != 0) slotFor(slot.key - 1) = slot;
     }
-    keys_[slot] = rgb + 1;
-    values_[slot] = found;
+    slotFor(rgb) = {rgb + 1, found};
     ++used_;
     return found;
 }
@@ -132,10 +120,29 @@ void PaletteMatch::useEntries(const std::vector<Rgba>& entries) {
         else
             entries_[i] = mapPixel(rgbOf(e), e.a);
     }
+    anyBad_ = anyMoved_ = false;
+    identity_ = true;
+    for (std::size_t i = 0; i < 256; ++i) {
+        const bool bad = i >= entryCount_ || entries_[i].index < 0;
+        lut_[i] = bad ? 0 : std::uint8_t(entries_[i].index);
+        anyBad_ |= bad;
+        anyMoved_ |= !bad && entries_[i].moved;
+        identity_ &= !bad && lut_[i] == i;
+    }
 }
 
 std::int64_t PaletteMatch::mapIndices(const std::uint8_t* indices, std::uint32_t n,
                                       std::uint8_t* out) {
+    // Most rows map through the table alone; only a row with a value that
+    // maps nowhere or moves takes the loop below.
+    if (identity_) {
+        std::memcpy(out, indices, n);
+        return -1;
+    }
+    if (!anyBad_ && !anyMoved_) {
+        for (std::uint32_t x = 0; x < n; ++x) out[x] = lut_[indices[x]];
+        return -1;
+    }
     for (std::uint32_t x = 0; x < n; ++x) {
         const std::uint8_t i = indices[x];
         if (i >= entryCount_) return x;

@@ -43,6 +43,9 @@ public:
     // its palette or whose entry has no match, or -1.
     std::int64_t mapIndices(const std::uint8_t* indices, std::uint32_t n, std::uint8_t* out);
 
+    // True when the picture's palette is ours, every index mapping to itself.
+    bool keepsIndices() const { return identity_; }
+
     // Pixels given a nearest entry in place of their own colour.
     std::uint64_t moved() const { return moved_; }
 
@@ -51,6 +54,11 @@ private:
         std::int16_t index;  // -1 for a miss
         bool moved;
     };
+    struct Slot {
+        std::uint32_t key;  // colour + 1, 0 for a free slot
+        Mapping value;
+    };
+    Slot& slotFor(std::uint32_t rgb);
     Mapping lookUp(std::uint32_t rgb);
     Mapping mapPixel(std::uint32_t rgb, std::uint8_t alpha);
 
@@ -61,12 +69,16 @@ private:
 
     // Every colour seen so far, by 0xRRGGBB, in an open-addressing table whose
     // size is a power of two; starts with the palette's own colours.
-    std::vector<std::uint32_t> keys_;  // colour + 1, 0 for a free slot
-    std::vector<Mapping> values_;
+    std::vector<Slot> slots_;
     std::size_t used_ = 0;
 
     std::array<Mapping, 256> entries_{};
     std::size_t entryCount_ = 0;
+    // The same, for the loop over a row: the index of each of the 256 possible
+    // values, whether any value maps nowhere (past the palette or a miss),
+    // moves, or keeps its own index for every value.
+    std::array<std::uint8_t, 256> lut_{};
+    bool anyBad_ = false, anyMoved_ = false, identity_ = false;
     std::uint64_t moved_ = 0;
 };
 

@@ -80,8 +80,10 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
         for (; y < top; ++y) sheet.nextRow();  // margin or spacing
         for (std::uint32_t line = 0; line < grid.tileH; ++line, ++y) {
             const std::uint8_t* row = sheet.nextRow();
+            // A sheet in our own palette needs no mapping at all.
+            const bool asIs = sheet.indexed() && match.keepsIndices();
             // Without spacing the tiles of a row are one run of pixels.
-            const std::uint32_t runs = grid.spacing == 0 ? 1 : inRow;
+            const std::uint32_t runs = asIs ? 0 : grid.spacing == 0 ? 1 : inRow;
             const std::uint32_t runW = grid.spacing == 0 ? inRow * grid.tileW : grid.tileW;
             for (std::uint32_t r = 0; r < runs; ++r) {
                 const std::uint32_t x0 = grid.margin + r * stepX;
@@ -93,9 +95,10 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                                         runW, indices.data() + x0);
                 if (miss >= 0) refusePixel(sheet, sheetName, row, x0 + std::uint32_t(miss), y);
             }
+            const std::uint8_t* mapped = asIs ? row : indices.data();
             for (std::uint32_t c = 0; c < inRow; ++c)
                 std::memcpy(band.data() + c * tileBytes + std::size_t(line) * grid.tileW,
-                            indices.data() + grid.margin + c * stepX, grid.tileW);
+                            mapped + grid.margin + c * stepX, grid.tileW);
         }
         out(band.data(), inRow * tileBytes);
     }
