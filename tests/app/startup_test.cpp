@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_session.h"
 #include "controls/button.h"
 #include "mouse/mouse_driver.h"
+#include "support/editor_session.h"
 
-using namespace editor_test;
+using namespace test_support;
 
 namespace {
 

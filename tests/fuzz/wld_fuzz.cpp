@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 
+#include "app/main_screen.h"
 #include "formats/til_format.h"
 #include "graphics/graphics.h"
 #include "graphics/text.h"
@@ -23,6 +24,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/scratch_dir.h"
+#include "support/view_invariants.h"
 #include "tiles/til_reader.h"
 #include "tiles/tile_set.h"
 #include "formats/wld_file.h"
@@ -64,15 +66,6 @@ bool opensAsTileSet(const char* name) {
     return ok;
 }
 
-void checkViewInvariants(const WorldView& view, const TileSet& tiles) {
-    const std::uint32_t tw = tiles.tileW, th = tiles.tileH;
-    FUZZ_CHECK(view.w % tw == 0 && view.h % th == 0);
-    FUZZ_CHECK(view.w <= std::min<std::uint32_t>(240, view.cols * tw));
-    FUZZ_CHECK(view.h <= std::min<std::uint32_t>(200, view.rows * th));
-    FUZZ_CHECK(view.origin % view.cols + view.w / tw <= view.cols);
-    FUZZ_CHECK(view.origin / view.cols + view.h / th <= view.rows);
-}
-
 // Load WLD of the file at `path`, then scrolls; checks what the world holds.
 void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::Header& header,
                         const std::uint8_t* data) {
@@ -82,9 +75,9 @@ void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::He
     setVideoMode(platform::modeGraphics);
     fontPointer = builtinFont;
     setPalette(builtinPalette);
-    auto* tiles = new TileSet(242, 2);
+    auto* tiles = new TileSet(tileSetPanelPlace.x, tileSetPanelPlace.y);
     FUZZ_CHECK(tiles->load(heapText("a.til")) == 0);
-    auto* view = new WorldView(tiles, 20, 40);
+    auto* view = new WorldView(tiles, startCols, startRows);
     view->layout();
 
     const bool replaces = fault == wld::Fault::none && opensAsTileSet(header.tileSetName);
@@ -96,14 +89,14 @@ void loadThroughTheView(const std::string& path, wld::Fault fault, const wld::He
         FUZZ_CHECK(view->origin == 0 && view->modified == 0);
     } else {
         FUZZ_CHECK(std::strcmp(tiles->fileName, "a.til") == 0);
-        FUZZ_CHECK(view->cols == 20 && view->rows == 40);
-        FUZZ_CHECK(std::all_of(view->cells, view->cells + 800, [](std::uint8_t c) { return c == emptyCell; }));
+        FUZZ_CHECK(view->cols == startCols && view->rows == startRows);
+        FUZZ_CHECK(std::all_of(view->cells, view->cells + startCols * startRows, [](std::uint8_t c) { return c == emptyCell; }));
     }
-    checkViewInvariants(*view, *tiles);
+    FUZZ_CHECK(test_support::viewInvariantFault(*view, *tiles).empty());
     for (std::int16_t code : {cmdScrollRight, cmdScrollRight, cmdScrollRight, cmdScrollDown,
                               cmdScrollDown, cmdScrollDown, cmdScrollLeft, cmdScrollUp}) {
         view->command(code);
-        checkViewInvariants(*view, *tiles);
+        FUZZ_CHECK(test_support::viewInvariantFault(*view, *tiles).empty());
     }
     delete view;
     delete tiles;

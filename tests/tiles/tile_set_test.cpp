@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_session.h"
+#include "formats/til_format.h"
 #include "graphics/graphics.h"
 #include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
+#include "support/editor_session.h"
 
-using namespace editor_test;
+using namespace test_support;
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST(TilePanel, CountsAtMost65535TilesAndIgnoresTheHeaderText) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + 3);
     bytes[18] = 1;
     bytes[19] = 1;
-    const std::string path = writeFile("many.til", bytes);
+    const std::string path = writeBytes("many.til", bytes);
     ASSERT_EQ(tiles().load(nearText(path)), 0);
     EXPECT_EQ(tiles().count, 65535);
     EXPECT_EQ(tiles().tiles[65534][0], bytes[20 + 65534]);
@@ -185,11 +186,10 @@ void expectFileBox(const std::string& first, const std::string& name, bool& seen
 TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
     const BadFile& c = GetParam();
     EditorSession session;
-    ASSERT_EQ(chdir(scratchDir().c_str()), 0);
     loadTiles(8, 8, 3);
     tiles().current = 2;
     tiles().draw();
-    if (!c.missing) writeFile(c.name, c.bytes);
+    if (!c.missing) writeBytes(c.name, c.bytes);
 
     bool seen = false;
     expectFileBox(c.firstLine, c.name, seen);
@@ -198,7 +198,7 @@ TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
     platform::nearFree(name);  // still the caller's
     EXPECT_TRUE(seen);
 
-    EXPECT_STREQ(tiles().fileName, (scratchDir() + "/set.til").c_str());
+    EXPECT_STREQ(tiles().fileName, "set.til");
     EXPECT_EQ(tiles().tileW, 8);
     EXPECT_EQ(tiles().tileH, 8);
     EXPECT_EQ(tiles().count, 3);
@@ -261,7 +261,6 @@ class ShrinkingTileFiles : public ::testing::TestWithParam<ShrinkCase> {};
 TEST_P(ShrinkingTileFiles, FailTheLoadNamingTheFileAndChangeNothing) {
     const ShrinkCase& c = GetParam();
     EditorSession session;
-    ASSERT_EQ(chdir(scratchDir().c_str()), 0);
     loadTiles(8, 8, 3);
     tiles().current = 2;
     tiles().draw();
@@ -272,14 +271,14 @@ TEST_P(ShrinkingTileFiles, FailTheLoadNamingTheFileAndChangeNothing) {
     expectFileBox("Unable to open file ", c.name, seen);
     char* name = nearText(c.name);
     {
-        Shrinking shrinking(scratchDir() + "/" + c.name, c.length);
+        Shrinking shrinking(c.name, c.length);
         EXPECT_EQ(tiles().load(name), -1);
     }
     platform::nearFree(name);  // still the caller's
     EXPECT_TRUE(seen);
     EXPECT_EQ(platform::headless::pending(), 0u);
 
-    EXPECT_STREQ(tiles().fileName, (scratchDir() + "/set.til").c_str());
+    EXPECT_STREQ(tiles().fileName, "set.til");
     EXPECT_EQ(tiles().tileW, 8);
     EXPECT_EQ(tiles().tileH, 8);
     EXPECT_EQ(tiles().count, 3);
@@ -330,7 +329,7 @@ TEST(TilePanel, AFileThatEndsEarlyAfterTheOldSetWentKeepsTheWholeTilesRead) {
 // set keeps the tiles that fitted.
 TEST(TilePanel, AFileClaimingGigabytesOfTilesStopsAtTheFarHeapsLimit) {
     EditorSession session;
-    const std::string path = writeFile("huge.til", header(255, 255, 0));
+    const std::string path = writeBytes("huge.til", header(255, 255, 0));
     ASSERT_EQ(::truncate(path.c_str(), off_t(4) << 30), 0);
     const std::size_t fit = (platform::defaultFarHeapLimit - platform::headless::farHeapInUse()) / 65025;
     platform::headless::queue("key 13\n");  // the memory message, if its box fits
@@ -341,7 +340,7 @@ TEST(TilePanel, AFileClaimingGigabytesOfTilesStopsAtTheFarHeapsLimit) {
 
 TEST(TilePanel, AHeaderOnlyFileLoadsAnEmptySet) {
     EditorSession session;
-    const std::string path = writeFile("header.til", header(24, 10, 0));
+    const std::string path = writeBytes("header.til", header(24, 10, 0));
     ASSERT_EQ(tiles().load(nearText(path)), 0);
     EXPECT_EQ(tiles().count, 0);
     EXPECT_TRUE(framed(28, 14));

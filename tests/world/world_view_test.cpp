@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/editor_session.h"
+#include "support/editor_session.h"
 
-using namespace editor_test;
+using namespace test_support;
 
 namespace {
 

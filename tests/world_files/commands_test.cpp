@@ -37,7 +37,6 @@ bool saveQuestionUp() {
 
 }  // namespace
 
-using WorldFiles = EditorSession;
 
 TEST_F(WorldFiles, SaveWldWritesThe20x40WorldIn852Bytes) {
     start();
@@ -51,7 +50,7 @@ TEST_F(WorldFiles, SaveWldWritesThe20x40WorldIn852Bytes) {
     EXPECT_EQ(file, wldFile("tiles.til", 20, 40, paintedCells()));
     EXPECT_EQ(Bytes(file.begin() + 48, file.begin() + 52), (Bytes{0x14, 0, 0x28, 0}));
     EXPECT_EQ(mainWorldView->modified, 0);
-    finish();  // not modified: no question at exit
+    shutdown();  // not modified: no question at exit
 }
 
 TEST_F(WorldFiles, ASavedWorldLoadsBackWithItsTileSet) {
@@ -76,9 +75,9 @@ TEST_F(WorldFiles, ASavedWorldLoadsBackWithItsTileSet) {
     EXPECT_EQ(mainTileSet->tileW, 16);
     EXPECT_EQ(mainTileSet->count, 4);
     // The view shows the loaded world: tile 1 at column 2, row 1, an empty cell beside it.
-    EXPECT_EQ(platform::headless::pixel(40, 20), 33);
+    EXPECT_EQ(platform::headless::pixel(40, 20), tilePixel(1, 4, 8));
     EXPECT_EQ(platform::headless::pixel(60, 20), 7);
-    finish();
+    shutdown();
 }
 
 TEST_F(WorldFiles, SaveWldOnAnUnmodifiedWorldShowsNoBox) {
@@ -97,7 +96,7 @@ TEST_F(WorldFiles, SaveWldOnAnUnmodifiedWorldShowsNoBox) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),
               1);  // tiles.til alone
-    finish();
+    shutdown();
 }
 
 struct QuestionCase {
@@ -114,7 +113,7 @@ void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* failingName = "nowhere/s.wld";
 
-class SaveQuestion : public EditorSession, public ::testing::WithParamInterface<QuestionCase> {};
+class SaveQuestion : public WorldFiles, public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
     const QuestionCase& c = GetParam();
@@ -153,7 +152,7 @@ TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
     } else {
         act("esc");
     }
-    run(!c.loadName && !saved ? "key 110" : "");  // the quit asks while the world is modified
+    run({}, !c.loadName && !saved ? "key 110" : "");  // the quit asks while the world is modified
 
     if (saved) {
         EXPECT_EQ(readBytes(c.saveName), wldFile("tiles.til", 20, 40, paintedCells()));
@@ -177,7 +176,7 @@ TEST_P(SaveQuestion, GuardsTheModifiedWorldBeforeALoad) {
         EXPECT_STREQ(mainTileSet->fileName, "small.til");
         EXPECT_EQ(mainWorldView->modified, 0);
     }
-    finish();
+    shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,8 +228,8 @@ TEST_F(WorldFiles, RedimReadsTheSizesTypedAndRefusesWhatDoesNotFit) {
             EXPECT_EQ(mainWorldView->modified, row.set ? 1 : 0);
         });
     }
-    run("key 110");
-    finish();
+    run({}, "key 110");
+    shutdown();
 }
 
 TEST_F(WorldFiles, RedimKeepsTheCellsAsBytes) {
@@ -261,8 +260,8 @@ TEST_F(WorldFiles, RedimKeepsTheCellsAsBytes) {
         for (unsigned i = 0; i < 100; ++i) ASSERT_EQ(mainWorldView->cells[i], i * 7 % 251) << i;
         for (unsigned i = 100; i < 400; ++i) ASSERT_EQ(mainWorldView->cells[i], 255) << i;
     });
-    run("key 110");
-    finish();
+    run({}, "key 110");
+    shutdown();
 }
 
 struct InfoCase {
@@ -274,7 +273,7 @@ struct InfoCase {
 
 void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
 
-class InfoBox : public EditorSession, public ::testing::WithParamInterface<InfoCase> {};
+class InfoBox : public WorldFiles, public ::testing::WithParamInterface<InfoCase> {};
 
 // The box is compared pixel for pixel with a box showing the expected text.
 TEST_P(InfoBox, ShowsTheWorldsValues) {
@@ -299,7 +298,7 @@ TEST_P(InfoBox, ShowsTheWorldsValues) {
         shown.assign(frame, frame + platform::visibleSize);
     });
     act("key 13");
-    run(c.paintAndScroll ? "key 110" : "");
+    run({}, c.paintAndScroll ? "key 110" : "");
 
     ASSERT_LE(longestLine(c.expected), 39u);  // 6 + 8 * 39 = 318 pixels: on the screen
     {
@@ -310,7 +309,7 @@ TEST_P(InfoBox, ShowsTheWorldsValues) {
             for (unsigned x = reference.x; x < unsigned(reference.x + reference.w); ++x)
                 ASSERT_EQ(shown[y * 320 + x], frame[y * 320 + x]) << "at " << x << ", " << y;
     }
-    finish();
+    shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,12 +339,12 @@ TEST_F(WorldFiles, QuitAsksOnTheGraphicsScreenBeforeTheFarewell) {
     ASSERT_GE(out, 0);
     dup2(out, 1);
     bool asked = false;
-    run("key 121\ntype q.wld\nenter", [&] {
+    run({}, "key 121\ntype q.wld\nenter", [&] {
         std::fflush(stdout);
         asked = platform::headless::mode() == platform::modeGraphics && saveQuestionUp() &&
                 readBytes("stdout.txt").empty();
     });
-    finish();  // saved: no second question
+    shutdown();  // saved: no second question
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -365,7 +364,7 @@ struct RefusedQuit {
 
 void PrintTo(const RefusedQuit& c, std::ostream* os) { *os << c.name; }
 
-class QuitRefused : public EditorSession, public ::testing::WithParamInterface<RefusedQuit> {};
+class QuitRefused : public WorldFiles, public ::testing::WithParamInterface<RefusedQuit> {};
 
 // A save that fails or gets no name in answer to the quit's question keeps the
 // editor running with the world; "N" at the next quit ends it, and the
@@ -381,14 +380,14 @@ TEST_P(QuitRefused, KeepsTheEditorAndTheWorld) {
     call([] { EXPECT_TRUE(saveQuestionUp()); });
     act(c.answers);
     call([&] {
-        EXPECT_EQ(app->quit, 0);
+        EXPECT_EQ(app().quit, 0);
         EXPECT_EQ(EditorState::now(), before);
     });
-    run("key 110");
-    EXPECT_NE(app->quit, 0);
+    run({}, "key 110");
+    EXPECT_NE(app().quit, 0);
     EXPECT_EQ(mainWorldView->modified, 1);
     EXPECT_EQ(currentCells(), paintedCells());
-    finish();
+    shutdown();
     EXPECT_FALSE(std::filesystem::exists("s.wld"));
 }
 
@@ -407,9 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WorldFiles, ShutdownWithoutAQuitStillAsks) {
     start();
     loadAndPaint();
-    call([&] { app->quit = 1; });
-    app->run();
+    call([&] { app().quit = 1; });
+    app().run();
     EXPECT_EQ(mainWorldView->modified, 1);
-    finish("key 121\ntype q.wld\nenter");
+    shutdown("key 121\ntype q.wld\nenter");
     EXPECT_EQ(readBytes("q.wld"), wldFile("tiles.til", 20, 40, paintedCells()));
 }

@@ -29,7 +29,7 @@ struct LoadFailure {
 
 void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
 
-class FailedLoad : public EditorSession, public ::testing::WithParamInterface<LoadFailure> {};
+class FailedLoad : public WorldFiles, public ::testing::WithParamInterface<LoadFailure> {};
 
 // Every bad world file names small.til, which loads: a reader that took the
 // tile set before checking the world would change the tiles.
@@ -60,10 +60,10 @@ TEST_P(FailedLoad, LeavesEverythingAsItWas) {
     call([] { EXPECT_TRUE(centredBoxUp(3)); });  // the message naming the file
     act("key 13");
     call([&] { EXPECT_EQ(EditorState::now(), before); });
-    run("key 110");
+    run({}, "key 110");
     EXPECT_EQ(mainWorldView->origin, 1);
     EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
-    finish();
+    shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,11 +93,11 @@ struct FifoLoad {
 
 void PrintTo(const FifoLoad& c, std::ostream* os) { *os << c.name; }
 
-class FifoInsteadOfAFile : public EditorSession, public ::testing::WithParamInterface<FifoLoad> {
+class FifoInsteadOfAFile : public WorldFiles, public ::testing::WithParamInterface<FifoLoad> {
 protected:
     void TearDown() override {
         alarm(0);
-        EditorSession::TearDown();
+        WorldFiles::TearDown();
     }
 };
 
@@ -130,10 +130,10 @@ TEST_P(FifoInsteadOfAFile, IsRefusedLikeAFileThatCannotBeOpened) {
     call([&] { fifoBox = screen(); });
     act("key 13");
     call([&] { EXPECT_EQ(EditorState::now(), before); });
-    run("key 110");
+    run({}, "key 110");
     EXPECT_TRUE(fifoBox == missingBox) << "the FIFO gives another box than a missing file";
     EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
-    finish();
+    shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FifoInsteadOfAFile,
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FifoInsteadOfAFile,
                                            FifoLoad{"TileSetOfAWorld", loadWldButton, "w.wld", "x.til"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
+TEST_F(WorldFiles, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
     const std::string name = "tile_set_with_a_name_of_exactly_48_characters.ti";
     ASSERT_EQ(name.size(), 48u);
     writeBytes(name, tilFile(8, 8, 3));
@@ -157,10 +157,10 @@ TEST_F(EditorSession, ANameFieldWithoutAZeroByteIsItsFull48Characters) {
     EXPECT_EQ(mainTileSet->tileW, 8);
     EXPECT_EQ(mainWorldView->cols, 3);
     EXPECT_EQ(Bytes(mainWorldView->cells, mainWorldView->cells + 6), cells);
-    finish();
+    shutdown();
 }
 
-TEST_F(EditorSession, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld) {
+TEST_F(WorldFiles, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld) {
     // 24 x 32 tiles of 768 bytes fill the far heap: the memory message comes once
     // for the tiles, and the 1 x 1 world cannot grow to 20 x 40 in the rest.
     writeBytes("many.til", tilFile(24, 32, 200));
@@ -179,12 +179,12 @@ TEST_F(EditorSession, LoadTilWhenTheTilesTakeAllMemoryStillEndsWithAnEmptyWorld)
     EXPECT_EQ(mainWorldView->cells[0], 255);
     EXPECT_EQ(mainWorldView->origin, 0);
     EXPECT_EQ(mainWorldView->modified, 0);
-    finish();
+    shutdown();
 }
 
 // Without memory even for the first 20 x 40 cells the world has none; loading a
 // tile set then cannot give it any either, and the world stays empty of cells.
-TEST_F(EditorSession, LoadTilIntoAWorldThatNeverHadCellsLeavesItWithout) {
+TEST_F(WorldFiles, LoadTilIntoAWorldThatNeverHadCellsLeavesItWithout) {
     writeBytes("one.til", tilFile(1, 1, 1));
     start("farmem 700");
     ASSERT_EQ(mainWorldView->cells, nullptr);
@@ -197,10 +197,10 @@ TEST_F(EditorSession, LoadTilIntoAWorldThatNeverHadCellsLeavesItWithout) {
     EXPECT_EQ(mainWorldView->cols * mainWorldView->rows, 0);
     EXPECT_EQ(mainWorldView->w, 0);
     EXPECT_EQ(mainWorldView->modified, 0);
-    finish();
+    shutdown();
 }
 
-TEST_F(EditorSession, RedimWithoutMemoryKeepsTheWorld) {
+TEST_F(WorldFiles, RedimWithoutMemoryKeepsTheWorld) {
     start("farmem 30000");
     click(scrollRight);
     act("move 250 179");
@@ -214,7 +214,7 @@ TEST_F(EditorSession, RedimWithoutMemoryKeepsTheWorld) {
     run();
     EXPECT_EQ(mainWorldView->origin, 1);
     EXPECT_EQ(mainWorldView->modified, 0);
-    finish();
+    shutdown();
 }
 
 namespace {
@@ -304,19 +304,19 @@ void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
-class FailedSave : public EditorSession, public ::testing::WithParamInterface<SaveFailure> {
+class FailedSave : public WorldFiles, public ::testing::WithParamInterface<SaveFailure> {
 protected:
     // The file size limit would outlast the test when all tests share a process.
     void SetUp() override {
         getrlimit(RLIMIT_FSIZE, &sizeLimit);
-        EditorSession::SetUp();
+        WorldFiles::SetUp();
     }
     // The place is made removable again: unmounted, and writable.
     void TearDown() override {
         setrlimit(RLIMIT_FSIZE, &sizeLimit);
         umount2(dir.c_str(), MNT_DETACH);
         chmod(dir.c_str(), 0755);
-        EditorSession::TearDown();
+        WorldFiles::TearDown();
     }
     const std::string dir = "place";
     rlimit sizeLimit{};
@@ -337,7 +337,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
         shown.assign(frame, frame + platform::visibleSize);
     });
     act("key 13");
-    run("key 110");
+    run({}, "key 110");
 
     // The screen while the box was up, against the same box drawn anew.
     ASSERT_FALSE(shown.empty());
@@ -353,7 +353,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheWorldModified) {
     EXPECT_EQ(readBytes(dir + "/w.wld"), old);
     EXPECT_EQ(listing(dir), before);  // no temporary file left behind
     EXPECT_EQ(mainWorldView->modified, 1);
-    finish();
+    shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FailedSave,

@@ -1,0 +1,187 @@
+#include "support/editor_session.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "app/main_screen.h"
+#include "formats/til_format.h"
+#include "graphics/text.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "support/view_invariants.h"
+#include "tiles/tile_set.h"
+#include "world/world_view.h"
+
+namespace test_support {
+
+void EditorSession::answerBanner() { platform::headless::queue("key 13\n"); }
+
+EditorSession::EditorSession(std::string_view settings, const std::function<void()>& prepare)
+    : EditorSession(Later{}) {
+    start(settings, prepare);
+}
+
+EditorSession::EditorSession(Later) { std::filesystem::current_path(folder_.path()); }
+
+EditorSession::~EditorSession() {
+    if (alive_ && !::testing::Test::HasFailure()) shutdown();
+    // Out of the folder before it goes.
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+}
+
+void EditorSession::start(std::string_view settings, const std::function<void()>& prepare) {
+    platform::headless::boot(settings);
+    prepare();
+    // As the program starts: the main screen first, its Quit button given the
+    // address of the application built right after it.
+    buildMainScreen(&slot_.app);
+    new (&slot_.app) Application(mainControls);
+    alive_ = true;
+}
+
+void EditorSession::act(std::string_view lines) {
+    platform::headless::queue(std::string(lines) + "\n");
+}
+
+void EditorSession::enter(std::string_view text) { act("type " + std::string(text) + "\nenter"); }
+
+void EditorSession::key(char c) {
+    act("key " + std::to_string(unsigned(static_cast<unsigned char>(c))));
+}
+
+void EditorSession::call(std::function<void()> check) {
+    platform::headless::queueCall(std::move(check));
+}
+
+void EditorSession::run(std::string_view script, std::string_view answers,
+                        std::function<void()> whenAsked) {
+    platform::headless::queue(script);
+    click(quitButton);
+    if (whenAsked) call(std::move(whenAsked));
+    if (!answers.empty()) act(answers);
+    // One turn more than the main loop needs: a loop that ended before the
+    // script did leaves more, and the checks in it undone.
+    call([] {});
+    slot_.app.run();
+    EXPECT_LE(platform::headless::pending(), 1u) << "the main loop ended before the script did";
+}
+
+void EditorSession::shutdown(std::string_view answers) {
+    if (!alive_) return;
+    if (!answers.empty()) act(answers);
+    alive_ = false;
+    slot_.app.~Application();
+}
+
+WorldView& world() { return *mainWorldView; }
+TileSet& tiles() { return *mainTileSet; }
+
+std::uint8_t tilePixel(unsigned k, unsigned r, unsigned c) {
+    return std::uint8_t(16 + (k * 11 + r * 3 + c) % 208);
+}
+
+Bytes tilFile(std::uint8_t w, std::uint8_t h, unsigned count, unsigned extra) {
+    Bytes bytes(til::headerTemplate.begin(), til::headerTemplate.end());
+    bytes[til::widthOffset] = w;
+    bytes[til::heightOffset] = h;
+    for (unsigned k = 0; k < count; ++k)
+        for (unsigned r = 0; r < h; ++r)
+            for (unsigned c = 0; c < w; ++c) bytes.push_back(tilePixel(k, r, c));
+    bytes.insert(bytes.end(), extra, 0xEE);
+    return bytes;
+}
+
+Bytes wldFile(const std::string& tileSetName, std::uint16_t cols, std::uint16_t rows,
+              const Bytes& cells) {
+    Bytes bytes(52 + cells.size(), 0);
+    std::copy(tileSetName.begin(), tileSetName.end(), bytes.begin());
+    bytes[48] = std::uint8_t(cols);
+    bytes[49] = std::uint8_t(cols >> 8);
+    bytes[50] = std::uint8_t(rows);
+    bytes[51] = std::uint8_t(rows >> 8);
+    std::copy(cells.begin(), cells.end(), bytes.begin() + 52);
+    return bytes;
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_TRUE(out.good()) << path;
+    return path;
+}
+
+std::string writeTil(const std::string& path, std::uint8_t w, std::uint8_t h, unsigned count,
+                     unsigned extra) {
+    return writeBytes(path, tilFile(w, h, count, extra));
+}
+
+char* nearText(const std::string& text) {
+    char* copy = static_cast<char*>(platform::nearAlloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+std::string repeat(const std::string& lines, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += lines;
+    return out;
+}
+
+void loadTiles(std::uint8_t w, std::uint8_t h, unsigned count) {
+    writeTil("set.til", w, h, count);
+    ASSERT_EQ(tiles().load(nearText("set.til")), 0);
+    world().layout();
+}
+
+::testing::AssertionResult showsTile(unsigned x, unsigned y, unsigned k, unsigned skip) {
+    const TileSet& set = tiles();
+    for (unsigned r = skip; r + skip < set.tileH; ++r)
+        for (unsigned c = skip; c + skip < set.tileW; ++c)
+            if (platform::headless::pixel(x + c, y + r) != tilePixel(k, r, c))
+                return ::testing::AssertionFailure()
+                       << "tile " << k << " at (" << x << ", " << y << "): pixel (" << c << ", "
+                       << r << ") is " << int(platform::headless::pixel(x + c, y + r));
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult filled(unsigned x, unsigned y, unsigned w, unsigned h,
+                                  std::uint8_t colour) {
+    for (unsigned r = y; r < y + h; ++r)
+        for (unsigned c = x; c < x + w; ++c)
+            if (platform::headless::pixel(c, r) != colour)
+                return ::testing::AssertionFailure() << "pixel (" << c << ", " << r << ") is "
+                                                     << int(platform::headless::pixel(c, r))
+                                                     << " instead of " << int(colour);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult showsText(unsigned x, unsigned y, std::string_view text,
+                                     std::uint8_t ink, std::uint8_t paper) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (unsigned r = 0; r < 8; ++r)
+            for (unsigned c = 0; c < 8; ++c) {
+                const bool set = builtinFont[8 * std::uint8_t(text[i]) + r] & (0x80 >> c);
+                const unsigned px = x + 8 * unsigned(i) + c;
+                if (platform::headless::pixel(px, y + r) != (set ? ink : paper))
+                    return ::testing::AssertionFailure()
+                           << "\"" << text << "\": character " << i << " wrong at (" << px
+                           << ", " << y + r << ")";
+            }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult viewInvariantsHold() {
+    const std::string fault = viewInvariantFault(world(), tiles());
+    if (fault.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fault;
+}
+
+}  // namespace test_support
