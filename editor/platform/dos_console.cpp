@@ -19,8 +19,17 @@ std::size_t count = 0;
 bool scanPending = false;
 std::uint8_t pendingScan = 0;
 
+// A keystroke is taken only while a reader is at the console: one that asked
+// (consoleKeyWaiting, consoleReadKey) since the idle turn before the one in
+// which the keystroke comes, and has not had its key since. Keys typed where
+// nothing reads them, on the main screen, are dropped instead of surfacing
+// in the next box; keys already in the buffer stay for the next reader.
+bool askedThisTurn = false;  // asked since the current idle turn began
+bool listening = false;      // asked before the current idle turn began
+
 void push(Keystroke k) {
-    if (count == buffer.size()) return;  // full: the keystroke is lost
+    if (!listening && !askedThisTurn) return;  // nothing reads the keyboard
+    if (count == buffer.size()) return;        // full: the keystroke is lost
     buffer[(head + count) % buffer.size()] = k;
     ++count;
 }
@@ -34,10 +43,18 @@ void machine::resetKeyboard() {
     head = 0;
     count = 0;
     scanPending = false;
+    askedThisTurn = false;
+    listening = false;
+}
+
+void machine::beginKeyTurn() {
+    listening = askedThisTurn;
+    askedThisTurn = false;
 }
 
 bool consoleKeyWaiting() {
     machine::ensureStarted();
+    askedThisTurn = true;
     return scanPending || count > 0;
 }
 
@@ -45,9 +62,15 @@ std::uint8_t consoleReadKey() {
     machine::ensureStarted();
     if (scanPending) {
         scanPending = false;
+        askedThisTurn = false;
         return pendingScan;
     }
-    while (count == 0) idle();
+    while (count == 0) {
+        askedThisTurn = true;
+        idle();
+    }
+    // The reader has its key: it asks again with its next call.
+    askedThisTurn = false;
     Keystroke k = buffer[head];
     head = (head + 1) % buffer.size();
     --count;

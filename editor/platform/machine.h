@@ -51,11 +51,16 @@ void resetKeyboard();
 void pushKey(std::uint8_t code);
 // An extended key: read as 0 and then its scan code.
 void pushExtendedKey(std::uint8_t scanCode);
+// Both take the keystroke only while a reader is at the console (see
+// dos_console.cpp); beginIdleTurn tells the buffer where each turn begins.
+void beginKeyTurn();
 
 // ---- Interrupt flag, quit request, heap ------------------------------------
 void resetInterrupts();
-// Stops the program with a clear message when idle is entered with interrupts
-// disabled (in every build type).
+// Called first in every idle turn of every backend: stops the program with a
+// clear message when idle is entered with interrupts disabled (in every build
+// type, checkIdleAllowed), and begins the type-ahead buffer's turn.
+void beginIdleTurn();
 void checkIdleAllowed();
 void requestQuit();
 void resetQuitRequest();

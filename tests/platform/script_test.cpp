@@ -57,6 +57,7 @@ TEST(Script, CallsRunAtTheirTurnAmongTheEvents) {
     int seen = -1;
     platform::headless::queueCall([&] { seen = platform::consoleKeyWaiting(); });
     platform::headless::queue("close");
+    platform::consoleKeyWaiting();  // a reader asks: the key is taken
     platform::idle();
     EXPECT_EQ(seen, -1);
     platform::idle();

@@ -392,6 +392,7 @@ TEST_F(SdlWindow, KeysReachTheProgramAsPcCodes) {
     repeated.key.repeat = 1;  // a held key repeats
     SDL_PushEvent(&repeated);
     SDL_PushEvent(&repeated);
+    platform::consoleKeyWaiting();  // a reader asks: the keys are taken
     idleOnce();
     // A character outside the 7-bit set gives nothing; the keys without a
     // character come as 0 and their scan code.
@@ -404,6 +405,7 @@ TEST_F(SdlWindow, AltEnterNeverReachesTheProgram) {
     SDL_Event altEnter = keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
     SDL_Event enter = keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN);
     for (SDL_Event e : {altEnter, enter, altEnter}) SDL_PushEvent(&e);
+    platform::consoleKeyWaiting();  // a reader asks: the keys are taken
     idleOnce();
     EXPECT_EQ(waitingCodes(), "\r");
 }

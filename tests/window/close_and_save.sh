@@ -19,7 +19,12 @@ rest_pointer
 wait_change 19 19 "$GREY" "cell (1, 1) painted"
 
 case $how in
-close) "$3" "$WINDOW" || fail "the close request could not be sent" ;;
+close)
+    # A stray "n" typed where nothing reads the keyboard must not answer the
+    # question to come (the server hands it over before the close request).
+    xdotool type n
+    "$3" "$WINDOW" || fail "the close request could not be sent"
+    ;;
 hangup) kill -HUP "$PAVONEL_PID" ;;
 *) fail "no way to end pavonel called $how" ;;
 esac

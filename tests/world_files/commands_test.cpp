@@ -38,6 +38,21 @@ bool saveQuestionUp() {
 }  // namespace
 
 
+// Keys typed on the main screen, where nothing reads them, are dropped: a
+// stray Esc does not close the next box at once, stray letters do not appear
+// in the name typed into it.
+TEST_F(WorldFiles, KeysTypedOnTheMainScreenNeverReachTheNextBox) {
+    start();
+    act("type ab");
+    act("esc");
+    click(loadTilButton);
+    call([] { EXPECT_FALSE(platform::consoleKeyWaiting()); });
+    enter("tiles.til");
+    run();
+    EXPECT_STREQ(mainTileSet->fileName, "tiles.til");
+    shutdown();
+}
+
 TEST_F(WorldFiles, SaveWldWritesThe20x40WorldIn852Bytes) {
     start();
     loadAndPaint();

@@ -155,7 +155,7 @@ void setMode(std::uint8_t mode) {
 
 void idle() {
     machine::ensureStarted();
-    machine::checkIdleAllowed();
+    machine::beginIdleTurn();
     auto& events = headless::state().events;
     if (events.empty())
         headless::stop("the program is still waiting but the script has no more events",

@@ -9,7 +9,8 @@
 //   move X Y          the pointer to pixel (X, Y): driver position (2X, Y)
 //   down B / up B     press / release button B: left, right or middle
 //   click X Y [B]     move, down, up (left by default): three events
-//   key N             the key code N (0..255) into the type-ahead buffer
+//   key N             the key code N (0..255), typed (the type-ahead buffer
+//                     takes it only while the console is read)
 //   type TEXT         each character of the rest of the line, one per event
 //   enter, esc, backspace    the codes 13, 27, 8
 //   shot FILE         a PNG of the screen as shown, palette applied

@@ -167,7 +167,7 @@ void setMode(std::uint8_t mode) {
 }
 
 void idle() {
-    machine::checkIdleAllowed();
+    machine::beginIdleTurn();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) sdl::prepareVideo();
     SDL_Event e;
     bool tookAny = false;

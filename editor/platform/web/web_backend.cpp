@@ -186,7 +186,7 @@ void setMode(std::uint8_t mode) {
 }
 
 void idle() {
-    machine::checkIdleAllowed();
+    machine::beginIdleTurn();
     Backend& b = backend();
     if (!takePageEvents() && b.pointer.empty()) {
         show();  // the picture the program leaves while it waits
