@@ -22,6 +22,9 @@ var pavonelPage = (() => {
   let sleeping = false;   // the program waits in idle with nothing queued
   let settledWaiters = [];
   let framesDrawn = 0;
+  let firstPictureAt = NaN;  // ms since the navigation began
+  let inputAt = NaN;         // when the latest input event happened
+  let pictureAt = NaN;       // when the latest frame was drawn
 
   function push(event) {
     events.push(event);
@@ -75,6 +78,7 @@ var pavonelPage = (() => {
   // or a release, even one that comes with a motion (a second button).
   function takePointer(e) {
     if (!running) return;
+    inputAt = e.timeStamp;
     const p = areaPoint(e);
     push({ kind: kinds.move, x: p.x, y: p.y });
     for (const b of buttonBits) {
@@ -85,7 +89,10 @@ var pavonelPage = (() => {
     buttonsHeld = e.buttons;
   }
 
-  screenArea.addEventListener('pointermove', takePointer);
+  // Motions as they come, where the browser offers them so, instead of once
+  // a frame as pointermove: the cell highlight follows the pointer at once.
+  const motion = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
+  screenArea.addEventListener(motion, takePointer);
   screenArea.addEventListener('pointerdown', (e) => {
     if (!running) return;  // the page's own buttons, once the program has ended
     screenArea.setPointerCapture(e.pointerId);  // a drag that leaves the area still ends
@@ -116,6 +123,7 @@ var pavonelPage = (() => {
     }
     if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's own shortcuts
     e.preventDefault();
+    inputAt = e.timeStamp;
     const text = e.key.length === 1 ? e.key.charCodeAt(0) : 0;
     push({ kind: kinds.key, name: e.code, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
   });
@@ -125,10 +133,20 @@ var pavonelPage = (() => {
 
   const image = new ImageData(320, 200);
 
-  function present(at) {
-    image.data.set(HEAPU8.subarray(at, at + 320 * 200 * 4));
-    context.putImageData(image, 0, 0);
-    ++framesDrawn;
+  // Copies the rectangles (x, y, width, height as 32-bit integers) of the
+  // program's RGBA pixels onto the canvas.
+  function present(at, rects, count) {
+    for (let k = 0; k < count; ++k) {
+      const r = (rects >> 2) + 4 * k;
+      const x = HEAP32[r], y = HEAP32[r + 1], width = HEAP32[r + 2], height = HEAP32[r + 3];
+      for (let row = y; row < y + height; ++row) {
+        const from = at + 4 * (row * 320 + x);
+        image.data.set(HEAPU8.subarray(from, from + 4 * width), 4 * (row * 320 + x));
+      }
+      context.putImageData(image, 0, 0, x, y, width, height);
+    }
+    pictureAt = performance.now();
+    if (!framesDrawn++) firstPictureAt = pictureAt;
   }
 
   function areaSize(width, height, pixelsPerPoint) {
@@ -285,26 +303,31 @@ var pavonelPage = (() => {
     if (e.dataTransfer && e.dataTransfer.files.length) addFiles([...e.dataTransfer.files]);
   });
 
-  // The folder comes back from IndexedDB before the program starts; on the
-  // first visit it is given the demo tile set and world.
+  // The folder comes back from IndexedDB while the program's code is still
+  // being fetched and compiled; the program starts once both are there.
   function openFolder() {
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     addRunDependency('folder');
     FS.syncfs(true, (error) => {
       if (error) say('The browser keeps no files for this page: ' + error);
-      if (!FS.analyzePath(seededMark).exists) {
-        for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
-          if (!FS.analyzePath(folder + '/' + name).exists)
-            FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
-        FS.writeFile(seededMark, '');
-        sync();
-      }
-      FS.chdir(folder);
-      watchWrites();
-      listFiles();
       removeRunDependency('folder');
     });
+  }
+
+  // Just before the program starts, with the embedded demo files in place:
+  // the first visit gets the demo tile set and world.
+  function enterFolder() {
+    if (!FS.analyzePath(seededMark).exists) {
+      for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
+        if (!FS.analyzePath(folder + '/' + name).exists)
+          FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
+      FS.writeFile(seededMark, '');
+      sync();
+    }
+    FS.chdir(folder);
+    watchWrites();
+    listFiles();
   }
 
   // ---- leaving ---------------------------------------------------------------
@@ -318,7 +341,8 @@ var pavonelPage = (() => {
   byId('start-again').addEventListener('click', () => location.reload());
 
   // What a test or a benchmark asks of the page: whether the program has
-  // taken in every event and waits, and how many frames were drawn.
+  // taken in every event and waits, what is stored, how many frames were
+  // drawn and when.
   const status = {
     settled: () => new Promise((resolve) => {
       if ((sleeping && !events.length) || !running) resolve();
@@ -330,14 +354,19 @@ var pavonelPage = (() => {
       else syncWaiters.push(resolve);
     }),
     framesDrawn: () => framesDrawn,
+    firstPictureAt: () => firstPictureAt,
+    // From the latest input event to the frame it changed (NaN when it changed none).
+    inputToPicture: () => (pictureAt >= inputAt ? pictureAt - inputAt : NaN),
     running: () => running,
   };
   window.pavonel = status;
 
   Module.print = print;
   Module.printErr = print;
-  // After the embedded demo files are in place (they come by preRun too).
-  (Module.preRun = Module.preRun || []).push(openFolder);
+  (Module.preInit = Module.preInit || []).push(openFolder);
+  // Put first, so that it runs after the embedded files' own preRun: the
+  // runtime runs them in the reverse order of the list.
+  (Module.preRun = Module.preRun || []).unshift(enterFolder);
 
   return { nextEvent, waitEvent, areaSize, placePicture, present, showDisplay };
 })();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/frame_changes.h"
 #include "platform/keys.h"
 #include "platform/letterbox.h"
 #include "platform/machine.h"
@@ -35,6 +36,8 @@ struct PageEvent {
 };
 static_assert(sizeof(PageEvent) == 60);
 
+static_assert(sizeof(FrameRect) == 16);  // four 32-bit integers, as page.js reads them
+
 enum Kind : std::int32_t { none = 0, pointerMove = 1, pointerButton = 2, keyDown = 3, areaResized = 4 };
 
 // ---- page.js ------------------------------------------------------------
@@ -51,8 +54,10 @@ EM_JS(void, pageAreaSize, (int* width, int* height, float* pixelsPerPoint), {
 EM_JS(void, pagePlacePicture, (int x, int y, int width, int height, float pixelsPerPoint), {
     pavonelPage.placePicture(x, y, width, height, pixelsPerPoint);
 });
-// Draws 320 x 200 RGBA pixels onto the canvas.
-EM_JS(void, pagePresent, (const std::uint32_t* rgba), { pavonelPage.present(rgba); });
+// Draws rectangles of the 320 x 200 RGBA pixels onto the canvas.
+EM_JS(void, pagePresent, (const std::uint32_t* rgba, const FrameRect* rects, int count), {
+    pavonelPage.present(rgba, rects, count);
+});
 // Shows the canvas (graphics mode) or the text console (text mode).
 EM_JS(void, pageShowDisplay, (int graphics), { pavonelPage.showDisplay(graphics); });
 
@@ -136,24 +141,32 @@ bool takePageEvents() {
     return tookAny;
 }
 
-// Draws the frame when it or the palette changed since it was last drawn.
+// Draws what changed of the frame since it was last drawn: the rectangles
+// that differ, or all of it when the palette changed.
 void show() {
     Backend& b = backend();
     if (!b.displayOpen) return;
-    const bool paletteChanged = machine::takePaletteChanged();
-    const std::uint8_t* frame = frameBuffer();
-    if (b.anythingShown && !paletteChanged && std::memcmp(frame, b.shown, visibleSize) == 0) return;
-    if (paletteChanged || !b.anythingShown) {
+    const bool paletteChanged = machine::takePaletteChanged() || !b.anythingShown;
+    FrameRect changes[maxFrameChanges];
+    int count = takeFrameChanges(frameBuffer(), b.shown, changes);
+    if (paletteChanged) {
         const std::uint8_t* dac = dacTable();
         for (int i = 0; i < 256; ++i)
             b.colours[i] = 0xFF000000u | std::uint32_t(machine::widenComponent(dac[3 * i + 2])) << 16 |
                            std::uint32_t(machine::widenComponent(dac[3 * i + 1])) << 8 |
                            machine::widenComponent(dac[3 * i]);
+        changes[0] = {0, 0, screenWidth, screenHeight};
+        count = 1;
     }
-    std::memcpy(b.shown, frame, visibleSize);
+    if (count == 0) return;
     b.anythingShown = true;
-    for (std::size_t i = 0; i < visibleSize; ++i) b.pixels[i] = b.colours[b.shown[i]];
-    pagePresent(b.pixels);
+    for (int k = 0; k < count; ++k) {
+        const FrameRect& r = changes[k];
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                b.pixels[y * screenWidth + x] = b.colours[b.shown[y * screenWidth + x]];
+    }
+    pagePresent(b.pixels, changes, count);
 }
 
 }  // namespace
