@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks: every Google Benchmark program of the build (medians of five
 # repetitions), the converter's throughput beside cat, and the side-by-side
-# figures of the editor with their ratios. Never fails on a time.
+# figures of the editor with their ratios, and the browser version beside
+# the window. Never fails on a time.
 #
 #   scripts/bench.sh [BUILD-DIR]
 set -euo pipefail
@@ -23,3 +24,7 @@ echo "== pavconv beside cat"
 
 echo "== Side by side"
 "$source_dir/bench/side_by_side.sh" "$build" "$results"
+
+echo "== The page beside the window"
+"$source_dir/scripts/web.sh" "$build-web" >/dev/null
+"$source_dir/bench/page_side_by_side.sh" "$build" "$build-web"

@@ -24,6 +24,7 @@ var pavonelPage = (() => {
   let framesDrawn = 0;
   let firstPictureAt = NaN;  // ms since the navigation began
   let inputAt = NaN;         // when the latest input event happened
+  let takenAt = NaN;         // when the page's handler took it in
   let pictureAt = NaN;       // when the latest frame was drawn
 
   function push(event) {
@@ -79,6 +80,7 @@ var pavonelPage = (() => {
   function takePointer(e) {
     if (!running) return;
     inputAt = e.timeStamp;
+    takenAt = performance.now();
     const p = areaPoint(e);
     push({ kind: kinds.move, x: p.x, y: p.y });
     for (const b of buttonBits) {
@@ -124,6 +126,7 @@ var pavonelPage = (() => {
     if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's own shortcuts
     e.preventDefault();
     inputAt = e.timeStamp;
+    takenAt = performance.now();
     const text = e.key.length === 1 ? e.key.charCodeAt(0) : 0;
     push({ kind: kinds.key, name: e.code, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
   });
@@ -357,6 +360,8 @@ var pavonelPage = (() => {
     firstPictureAt: () => firstPictureAt,
     // From the latest input event to the frame it changed (NaN when it changed none).
     inputToPicture: () => (pictureAt >= inputAt ? pictureAt - inputAt : NaN),
+    // The part of it after the browser handed the event to the page.
+    handlerToPicture: () => (pictureAt >= takenAt ? pictureAt - takenAt : NaN),
     running: () => running,
   };
   window.pavonel = status;
