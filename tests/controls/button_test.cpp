@@ -13,13 +13,13 @@
 #include "mouse/arrow_picture.h"
 #include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 
 namespace {
 
-using test_screen::fill;
-using test_screen::glyph;
-using test_screen::samePicture;
+using test_support::fill;
+using test_support::glyph;
+using test_support::samePicture;
 
 using Picture = std::vector<std::uint8_t>;
 
@@ -52,7 +52,7 @@ Picture arrowButtonLook(Picture p, unsigned x, unsigned y, std::uint8_t ch, bool
 struct RecordingTarget : CommandTarget {
     std::int16_t command(std::int16_t code) override {
         codes.push_back(code);
-        screens.push_back(test_screen::window());
+        screens.push_back(test_support::window());
         return 0;
     }
     std::vector<std::int16_t> codes;
@@ -61,7 +61,7 @@ struct RecordingTarget : CommandTarget {
 
 class Buttons : public ::testing::Test {
 protected:
-    void SetUp() override { test_screen::start(); }
+    void SetUp() override { test_support::startScreen(); }
     RecordingTarget target;
 };
 
@@ -69,13 +69,13 @@ TEST_F(Buttons, TextButtonLooksAndLeavesTwoCornersUnpainted) {
     TextButton button(240, 100, "Load TIL", 5, &target);
     EXPECT_EQ(button.w, 72);
     EXPECT_EQ(button.h, 12);
-    const Picture before = test_screen::window();
+    const Picture before = test_support::window();
     button.draw();
     EXPECT_TRUE(
-        samePicture(test_screen::window(), textButtonLook(before, 240, 100, "Load TIL", false)));
+        samePicture(test_support::window(), textButtonLook(before, 240, 100, "Load TIL", false)));
     button.drawPressed();
     EXPECT_TRUE(
-        samePicture(test_screen::window(), textButtonLook(before, 240, 100, "Load TIL", true)));
+        samePicture(test_support::window(), textButtonLook(before, 240, 100, "Load TIL", true)));
     EXPECT_EQ(cursorVisible, 1);
     EXPECT_EQ(platform::headless::farHeapInUse(), 0u);
 }
@@ -85,18 +85,18 @@ TEST_F(Buttons, ClickSendsTheCommandAfterTheReleaseEvenOffTheButton) {
     auto* button = new TextButton(240, 100, "Quit    ", -1, &target);
     Control* items[] = {button, nullptr};
     ControlList list(items);
-    const Picture black = test_screen::window();
+    const Picture black = test_support::window();
     list.drawAll();
     const Picture normal = textButtonLook(black, 240, 100, "Quit    ", false);
     const Picture pressed = textButtonLook(black, 240, 100, "Quit    ", true);
-    EXPECT_TRUE(samePicture(test_screen::window(), normal));
+    EXPECT_TRUE(samePicture(test_support::window(), normal));
 
-    test_screen::deliver("move 250 105\ndown left");
+    test_support::deliver("move 250 105\ndown left");
     std::vector<Picture> whileHeld;
-    platform::headless::queueCall([&] { whileHeld.push_back(test_screen::window()); });
+    platform::headless::queueCall([&] { whileHeld.push_back(test_support::window()); });
     platform::headless::queue("move 10 10");
     platform::headless::queueCall([&] {
-        whileHeld.push_back(test_screen::window());
+        whileHeld.push_back(test_support::window());
         EXPECT_TRUE(target.codes.empty());
     });
     platform::headless::queue("up left");
@@ -108,7 +108,7 @@ TEST_F(Buttons, ClickSendsTheCommandAfterTheReleaseEvenOffTheButton) {
     ASSERT_EQ(target.codes, (std::vector<std::int16_t>{-1}));
     EXPECT_TRUE(
         samePicture(target.screens[0], normal));  // the normal look is back before the command
-    EXPECT_TRUE(samePicture(test_screen::window(), normal));  // corners black both times
+    EXPECT_TRUE(samePicture(test_support::window(), normal));  // corners black both times
     EXPECT_EQ(platform::headless::pending(), 0u);
 }
 
@@ -120,16 +120,16 @@ void PrintTo(const FarLimit& f, std::ostream* os) { *os << f.script; }
 
 class TextButtonMemory : public Buttons, public ::testing::WithParamInterface<FarLimit> {
 protected:
-    void SetUp() override { test_screen::start(GetParam().script); }
+    void SetUp() override { test_support::startScreen(GetParam().script); }
 };
 
 TEST_P(TextButtonMemory, PressedLookNeedsItsFarBlockButTheClickGoesOn) {
     TextButton button(100, 50, "Redim   ", 7, &target);
-    const Picture before = test_screen::window();
+    const Picture before = test_support::window();
     button.draw();
-    test_screen::deliver("move 110 55\ndown left");
+    test_support::deliver("move 110 55\ndown left");
     Picture whileHeld;
-    platform::headless::queueCall([&] { whileHeld = test_screen::window(); });
+    platform::headless::queueCall([&] { whileHeld = test_support::window(); });
     platform::headless::queue("up left");
     ASSERT_EQ(button.hitTest(), 1);
     EXPECT_TRUE(samePicture(whileHeld,
@@ -142,7 +142,7 @@ TEST_P(TextButtonMemory, PressedLookNeedsItsFarBlockButTheClickGoesOn) {
         fill(after, 100, 60, 2, 2, 0);
     }
     EXPECT_TRUE(
-        samePicture(test_screen::window(), textButtonLook(after, 100, 50, "Redim   ", false)));
+        samePicture(test_support::window(), textButtonLook(after, 100, 50, "Redim   ", false)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TextButtonMemory,
@@ -163,12 +163,12 @@ TEST_P(ArrowGlyph, GlyphGivesTheCodeAndAnythingElseIsTheUpArrow) {
     EXPECT_EQ(button.code, GetParam().code);
     EXPECT_EQ(button.w, 12);
     EXPECT_EQ(button.h, 12);
-    const Picture before = test_screen::window();
+    const Picture before = test_support::window();
     button.draw();
-    EXPECT_EQ(test_screen::window(),
+    EXPECT_EQ(test_support::window(),
               arrowButtonLook(before, 280, 150, static_cast<std::uint8_t>(GetParam().kept), false));
     button.drawPressed();
-    EXPECT_EQ(test_screen::window(),
+    EXPECT_EQ(test_support::window(),
               arrowButtonLook(before, 280, 150, static_cast<std::uint8_t>(GetParam().kept), true));
 }
 
@@ -179,16 +179,16 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, ArrowGlyph,
 
 TEST_F(Buttons, ArrowClickShowsThePressedLookUntilTheRelease) {
     ArrowButton button(280, 150, &target, 27);
-    const Picture before = test_screen::window();
+    const Picture before = test_support::window();
     button.draw();
-    test_screen::deliver("move 285 155\ndown right");
+    test_support::deliver("move 285 155\ndown right");
     Picture whileHeld;
-    platform::headless::queueCall([&] { whileHeld = test_screen::window(); });
+    platform::headless::queueCall([&] { whileHeld = test_support::window(); });
     platform::headless::queue("up right");
     ASSERT_EQ(button.hitTest(), 1);
     EXPECT_TRUE(samePicture(whileHeld, arrowButtonLook(before, 280, 150, 27, true)));
     EXPECT_EQ(target.codes, (std::vector<std::int16_t>{2}));
-    EXPECT_TRUE(samePicture(test_screen::window(), arrowButtonLook(before, 280, 150, 27, false)));
+    EXPECT_TRUE(samePicture(test_support::window(), arrowButtonLook(before, 280, 150, 27, false)));
 }
 
 // Every look drawn under the shown arrow hides it first and shows it again over
@@ -214,17 +214,18 @@ TEST_F(Buttons, LooksDrawnUnderTheShownCursorLeaveNoStaleBackground) {
          [](Picture p) { return arrowButtonLook(p, 200, 50, 26, true); }},
     };
     // Each look over the one before, as a click draws them.
-    Picture drawn = test_screen::window();
+    Picture drawn = test_support::window();
     for (const Look& look : looks) {
         SCOPED_TRACE(look.name);
         showCursor(0);
-        test_screen::deliver("move " + std::to_string(look.px) + " " + std::to_string(look.py));
+        test_support::deliver("move " + std::to_string(look.px) + " " + std::to_string(look.py));
         showCursor(1);
         look.draw();
         drawn = look.expected(drawn);
-        EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(drawn, look.px, look.py)));
-        test_screen::deliver("move 10 150");
-        EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(drawn, 10, 150)));
+        EXPECT_TRUE(
+            samePicture(test_support::window(), test_support::withArrow(drawn, look.px, look.py)));
+        test_support::deliver("move 10 150");
+        EXPECT_TRUE(samePicture(test_support::window(), test_support::withArrow(drawn, 10, 150)));
     }
     showCursor(0);
 }

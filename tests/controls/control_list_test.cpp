@@ -8,11 +8,11 @@
 #include "mouse/arrow_picture.h"
 #include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 
 namespace {
 
-using test_screen::samePicture;
+using test_support::samePicture;
 
 std::vector<std::string> events;
 
@@ -30,7 +30,7 @@ public:
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
+        test_support::startScreen();
         events.clear();
     }
     // The press at pixel (px, py); odd driver columns halve to the same pixel.
@@ -89,10 +89,10 @@ TEST_F(Controls, PollDoesNothingWithoutAHeldButton) {
 TEST_F(Controls, ADragIntoAControlReachesItOnceThePressPositionDoes) {
     Control* items[] = {new Probe("a", 100, 100, 20, 20), nullptr};
     ControlList list(items);
-    test_screen::deliver("move 10 10\ndown left");
+    test_support::deliver("move 10 10\ndown left");
     list.poll();
     EXPECT_TRUE(events.empty());
-    test_screen::deliver("move 105 105");
+    test_support::deliver("move 105 105");
     list.poll();
     EXPECT_EQ(events, (std::vector<std::string>{"click a"}));
 }
@@ -111,22 +111,22 @@ TEST_F(Controls, ListOwnsTheControlsButNotTheArray) {
 TEST_F(Controls, EmptyListDrawsAndPollsNothing) {
     Control* items[] = {nullptr};
     auto* list = new ControlList(items);
-    const auto before = test_screen::window();
+    const auto before = test_support::window();
     mouseButtons = 1;
     list->drawAll();
     list->poll();
     delete list;
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 TEST_F(Controls, BaseDrawFillsTheRectangleBlackWithTheCursorHidden) {
     Control control(10, 20, 30, 5);
-    const auto before = test_screen::window();
+    const auto before = test_support::window();
     control.draw();
     auto expected = before;
     for (unsigned y = 20; y < 25; ++y)
         for (unsigned x = 10; x < 40; ++x) expected[x + 320 * y] = 0;
-    EXPECT_TRUE(samePicture(test_screen::window(), expected));
+    EXPECT_TRUE(samePicture(test_support::window(), expected));
     EXPECT_EQ(cursorVisible, 1);
     EXPECT_EQ(drawColour, 0);
 }
@@ -135,15 +135,15 @@ TEST_F(Controls, BaseDrawFillsTheRectangleBlackWithTheCursorHidden) {
 // the new picture, so moving it away afterwards leaves no old background.
 TEST_F(Controls, BaseDrawUnderTheShownCursorLeavesNoStaleBackground) {
     setCursorHook(cursorHook);
-    test_screen::deliver("move 15 22");
-    auto expected = test_screen::window();
+    test_support::deliver("move 15 22");
+    auto expected = test_support::window();
     showCursor(1);
     Control control(10, 20, 30, 5);
     control.draw();
-    test_screen::fill(expected, 10, 20, 30, 5, 0);
-    EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(expected, 15, 22)));
-    test_screen::deliver("move 200 150");
-    EXPECT_TRUE(samePicture(test_screen::window(), test_screen::withArrow(expected, 200, 150)));
+    test_support::fill(expected, 10, 20, 30, 5, 0);
+    EXPECT_TRUE(samePicture(test_support::window(), test_support::withArrow(expected, 15, 22)));
+    test_support::deliver("move 200 150");
+    EXPECT_TRUE(samePicture(test_support::window(), test_support::withArrow(expected, 200, 150)));
     showCursor(0);
 }
 

@@ -7,12 +7,12 @@
 #include "dialogs/dialog.h"
 #include "mouse/arrow_picture.h"
 #include "mouse/cursor.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 
 using box_look::Picture;
-using test_screen::fill;
-using test_screen::samePicture;
-using test_screen::withArrow;
+using test_support::fill;
+using test_support::samePicture;
+using test_support::withArrow;
 
 namespace {
 
@@ -24,23 +24,24 @@ Picture withLines(Picture p, unsigned x, unsigned y, const std::string& text) {
             ++line;
             column = 0;
         } else {
-            test_screen::glyph(p, x + 8 * column++, y + 9 * line, static_cast<std::uint8_t>(c), 14);
+            test_support::glyph(p, x + 8 * column++, y + 9 * line, static_cast<std::uint8_t>(c),
+                                14);
         }
     }
     return p;
 }
 
 TEST(BoxMemory, WithoutASaveUnderOnlyTheLinesAreDrawnAndABlackRectangleRemains) {
-    test_screen::start("farmem 1000");  // a 94 x 40 box needs 3 764 bytes
+    test_support::startScreen("farmem 1000");  // a 94 x 40 box needs 3 764 bytes
     setCursorHook(cursorHook);
-    test_screen::deliver("move 200 150");
-    const Picture before = test_screen::window();
+    test_support::deliver("move 200 150");
+    const Picture before = test_support::window();
     showCursor(1);
     const char* text = "Hello there\r\rBye";
     auto* box = new MessageBox(20, 30, 0, text);
     Picture whileUp;
     platform::headless::queue("move 40 45");  // over the box while it is up
-    platform::headless::queueCall([&] { whileUp = test_screen::window(); });
+    platform::headless::queueCall([&] { whileUp = test_support::window(); });
     platform::headless::queue("key 13");
     EXPECT_EQ(box->run(), 0);
     EXPECT_EQ(box->saved, nullptr);
@@ -48,23 +49,23 @@ TEST(BoxMemory, WithoutASaveUnderOnlyTheLinesAreDrawnAndABlackRectangleRemains) 
     delete box;
     Picture black = before;
     fill(black, 20, 30, 94, 40, 0);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(black, 40, 45)));
-    test_screen::deliver("move 250 10");  // the arrow leaves nothing behind
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(black, 250, 10)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(black, 40, 45)));
+    test_support::deliver("move 250 10");  // the arrow leaves nothing behind
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(black, 250, 10)));
 }
 
 TEST(BoxMemory, ABoxNeverShownLeavesItsRectangleBlackAndTheCursorShown) {
-    test_screen::start();
+    test_support::startScreen();
     setCursorHook(cursorHook);
-    test_screen::deliver("move 30 40");
-    const Picture before = test_screen::window();
+    test_support::deliver("move 30 40");
+    const Picture before = test_support::window();
     showCursor(1);
     delete new MessageBox(20, 30, 0, "Hello there\r\rBye");
     Picture black = before;
     fill(black, 20, 30, 94, 40, 0);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(black, 30, 40)));
-    test_screen::deliver("move 250 10");
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(black, 250, 10)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(black, 30, 40)));
+    test_support::deliver("move 250 10");
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(black, 250, 10)));
     EXPECT_EQ(cursorVisible, 1);
 }
 

@@ -11,19 +11,19 @@
 #include "dialogs/box_look.h"
 #include "mouse/arrow_picture.h"
 #include "mouse/cursor.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 
 using box_look::Picture;
 using box_look::withBox;
-using test_screen::samePicture;
+using test_support::samePicture;
 
 namespace {
 
 class Boxes : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
-        before = test_screen::window();
+        test_support::startScreen();
+        before = test_support::window();
     }
     Picture before;
 };
@@ -35,10 +35,10 @@ TEST_F(Boxes, MessageBoxPaintsItsFrameAndLinesAndPutsTheScreenBack) {
     EXPECT_EQ(box->h, 13 + 9 * 3);
     box->show();
     EXPECT_TRUE(
-        samePicture(test_screen::window(), withBox(before, 20, 30, 94, 40, "Message", text)));
+        samePicture(test_support::window(), withBox(before, 20, 30, 94, 40, "Message", text)));
     EXPECT_EQ(cursorVisible, 0);
     delete box;
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
     EXPECT_EQ(cursorVisible, 1);
     EXPECT_EQ(platform::headless::farHeapInUse(), 0u);
 }
@@ -65,7 +65,7 @@ TEST_P(BoxGeometry, SizeFollowsTheTextAndShowPlacesTheBox) {
     // A title longer than the box is cut to the characters that fit inside it.
     const std::string title = std::string("Message").substr(0, (g.w - 1) / 8);
     EXPECT_TRUE(
-        samePicture(test_screen::window(), withBox(before, g.x, g.y, g.w, g.h, title, g.text)));
+        samePicture(test_support::window(), withBox(before, g.x, g.y, g.w, g.h, title, g.text)));
 }
 
 const std::string name34(34, 'F');
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Boxes, TileSetNotLoadedShowsItsWordsOnTheSecondLine) {
     MessageBox box(10, 10, 0, "\rTile set not loaded!\r");
     box.show();
-    EXPECT_TRUE(box_look::cellsHold(13, 30, "Tile set not loaded!"));
-    EXPECT_TRUE(box_look::cellsHold(13, 21, std::string(20, ' ')));
-    EXPECT_TRUE(box_look::cellsHold(13, 39, std::string(20, ' ')));
+    EXPECT_TRUE(test_support::showsText(13, 30, "Tile set not loaded!", 14, 1));
+    EXPECT_TRUE(test_support::showsText(13, 21, std::string(20, ' '), 14, 1));
+    EXPECT_TRUE(test_support::showsText(13, 39, std::string(20, ' '), 14, 1));
 }
 
 struct Oversize {
@@ -113,7 +113,7 @@ TEST_P(OversizeBox, StaysInsideThePictureAndIsRestoredExactly) {
     box->show();
     EXPECT_EQ(box->x, o.x);
     EXPECT_EQ(box->y, o.y);
-    const Picture shown = test_screen::window();
+    const Picture shown = test_support::window();
     EXPECT_TRUE(std::equal(shown.begin() + 64000, shown.end(), before.begin() + 64000));
     // The part on the screen is all box: frame, body, title and text colours.
     const unsigned right = std::min(box->x + box->w, 320), bottom = std::min(box->y + box->h, 200);
@@ -124,9 +124,9 @@ TEST_P(OversizeBox, StaysInsideThePictureAndIsRestoredExactly) {
             foreign += v != 15 && v != 1 && v != 4 && v != 14;
         }
     EXPECT_EQ(foreign, 0);
-    EXPECT_EQ(test_screen::at(box->x, box->y), 15);
+    EXPECT_EQ(test_support::at(box->x, box->y), 15);
     delete box;
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 std::string lines(int n, const std::string& line) {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dialogs/box_look.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 
 using box_look::withBox;
-using test_screen::samePicture;
+using test_support::samePicture;
 
 namespace {
 
@@ -29,18 +29,18 @@ class Errors : public ::testing::TestWithParam<Message> {};
 
 TEST_P(Errors, ShowsTheFormattedTextInACentredBoxUntilAKey) {
     const Message& m = GetParam();
-    test_screen::start();
-    const auto before = test_screen::window();
+    test_support::startScreen();
+    const auto before = test_support::window();
     bool checked = false;
     platform::headless::queueCall([&] {
-        EXPECT_TRUE(samePicture(test_screen::window(),
+        EXPECT_TRUE(samePicture(test_support::window(),
                                 withBox(before, m.x, m.y, m.w, m.h, "Message", m.shown)));
         checked = true;
     });
     platform::headless::queue("key 32");
     showError(m.code, m.argument ? m.argument->c_str() : nullptr);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
     EXPECT_EQ(platform::headless::pending(), 0u);
 }
 

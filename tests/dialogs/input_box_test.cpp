@@ -9,12 +9,11 @@
 #include <string>
 
 #include "dialogs/box_look.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 #include "platform/machine.h"
 
-using box_look::cellsHold;
 using box_look::withBox;
-using test_screen::samePicture;
+using test_support::samePicture;
 
 namespace {
 
@@ -30,8 +29,8 @@ class InputGeometry : public ::testing::TestWithParam<Geometry> {};
 
 TEST_P(InputGeometry, BoxPromptAndFieldStandWhereTheSizesSay) {
     const Geometry& g = GetParam();
-    test_screen::start();
-    const auto before = test_screen::window();
+    test_support::startScreen();
+    const auto before = test_support::window();
     auto* box = new InputBox(g.x, g.y, g.prompt, g.maxLen);
     EXPECT_EQ(box->visibleLen, g.visibleLen);
     EXPECT_EQ(box->w, g.w);
@@ -40,11 +39,11 @@ TEST_P(InputGeometry, BoxPromptAndFieldStandWhereTheSizesSay) {
     EXPECT_EQ(box->editX, g.frameX + 2);
     EXPECT_EQ(box->editY, g.frameY + 2);
     auto expected = withBox(before, g.x, g.y, g.w, g.h, "Input ...", g.prompt);
-    test_screen::fill(expected, g.frameX, g.frameY, g.frameW, 12, 14);
-    test_screen::fill(expected, g.frameX + 1, g.frameY + 1, g.frameW - 2, 10, 1);
-    EXPECT_TRUE(samePicture(test_screen::window(), expected));
+    test_support::fill(expected, g.frameX, g.frameY, g.frameW, 12, 14);
+    test_support::fill(expected, g.frameX + 1, g.frameY + 1, g.frameW - 2, 10, 1);
+    EXPECT_TRUE(samePicture(test_support::window(), expected));
     delete box;
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,15 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
 class Typing : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
-        before = test_screen::window();
+        test_support::startScreen();
+        before = test_support::window();
     }
     // Runs an input box at (20, 20) whose field has its cell 0 at (25, 42).
     std::string run(std::uint16_t maxLen, const char* prompt = "file .TIL to load") {
         auto* box = new InputBox(20, 20, prompt, maxLen);
         char* text = box->run();
         delete box;
-        EXPECT_TRUE(samePicture(test_screen::window(), before));
+        EXPECT_TRUE(samePicture(test_support::window(), before));
         EXPECT_EQ(cursorVisible, 1);
         EXPECT_EQ(platform::headless::pending(), 0u);
         if (!text) return "<none>";
@@ -85,7 +84,7 @@ protected:
                                                  unsigned fieldY = 42) {
         std::string cells = text + "_";
         cells.resize(visibleLen + 1, ' ');
-        return cellsHold(25, fieldY, cells);
+        return test_support::showsText(25, fieldY, cells, 14, 1);
     }
     std::vector<std::uint8_t> before;
 };
@@ -134,10 +133,10 @@ TEST_F(Typing, EnterOnAnEmptyFieldAndEscGiveNone) {
 TEST_F(Typing, OnlyCodesFrom32To127AreTaken) {
     platform::headless::queue("type a");
     std::vector<std::uint8_t> typed;
-    then([&] { typed = test_screen::window(); });
+    then([&] { typed = test_support::window(); });
     for (int code : {1, 7, 9, 10, 12, 26, 31, 128, 160, 200, 255})
         platform::headless::queue("key " + std::to_string(code));
-    then([&] { EXPECT_TRUE(samePicture(test_screen::window(), typed)); });
+    then([&] { EXPECT_TRUE(samePicture(test_support::window(), typed)); });
     platform::headless::queue("key 127\nkey 32");
     // An extended key's 0 is passed over and its scan code taken as a code.
     then([] { platform::machine::pushExtendedKey(0x48); });
@@ -158,8 +157,9 @@ TEST_F(Typing, APromptLargerThanTheScreenKeepsTheFieldOnIt) {
         EXPECT_EQ(box->y, 0);
         fieldY = static_cast<unsigned>(box->editY);
         EXPECT_LE(fieldY + 10, 200u);  // the frame's bottom row is on the screen
-        EXPECT_TRUE(cellsHold(static_cast<unsigned>(box->editX), fieldY, "hello_"));
-        const auto now = test_screen::window();
+        EXPECT_TRUE(
+            test_support::showsText(static_cast<unsigned>(box->editX), fieldY, "hello_", 14, 1));
+        const auto now = test_support::window();
         EXPECT_TRUE(std::equal(now.begin() + 64000, now.end(), before.begin() + 64000));
     });
     platform::headless::queue("enter");
@@ -168,7 +168,7 @@ TEST_F(Typing, APromptLargerThanTheScreenKeepsTheFieldOnIt) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "hello");
     platform::nearFree(text);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 }  // namespace

@@ -6,34 +6,34 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/keyboard.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 #include "platform/machine.h"
 
-using test_screen::samePicture;
+using test_support::samePicture;
 
 namespace {
 
 class Answers : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
-        before = test_screen::window();
+        test_support::startScreen();
+        before = test_support::window();
     }
     // Runs a box at (20, 30) over the queued events; the screen must be back after.
     std::int16_t runBox(std::uint16_t flags) {
         auto* box = new MessageBox(20, 30, flags, "\rWorld modified. Save(y/n)?\r");
         const std::int16_t answer = box->run();
         delete box;
-        EXPECT_TRUE(samePicture(test_screen::window(), before));
+        EXPECT_TRUE(samePicture(test_support::window(), before));
         EXPECT_EQ(cursorVisible, 1);
         return answer;
     }
-    static bool boxIsUp() { return test_screen::at(20, 30) == 15; }
+    static bool boxIsUp() { return test_support::at(20, 30) == 15; }
     std::vector<std::uint8_t> before;
 };
 
 TEST_F(Answers, TheButtonThatOpenedTheBoxDoesNotCloseIt) {
-    test_screen::deliver("move 50 50\ndown left");
+    test_support::deliver("move 50 50\ndown left");
     std::vector<bool> upAt;
     platform::headless::queue("move 60 60\nup left\nmove 61 61");
     platform::headless::queueCall([&] { upAt.push_back(boxIsUp()); });

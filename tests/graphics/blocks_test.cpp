@@ -5,9 +5,11 @@
 
 #include <cstring>
 
-#include "screen_fixture.h"
+#include "support/screen.h"
 
 namespace {
+
+using namespace test_support;
 
 using Blocks = ScreenTest;
 
@@ -53,7 +55,7 @@ TEST_F(Blocks, ABlockAtTheRightEdgeTakesTheNextRowsStartAndPutsItBack) {
             EXPECT_EQ(block->pixels()[r * 8 + k], before[(11 + r) * 320 + k - 4]);
     }
 
-    std::memset(window, 0, platform::windowSize);
+    std::memset(frame, 0, platform::windowSize);
     putBlock(316, 10, block);
     std::vector<std::uint8_t> expected(platform::windowSize, 0);
     for (unsigned r = 0; r < 8; ++r) {
@@ -71,7 +73,7 @@ TEST_F(Blocks, ABlockAcrossTheWindowEndWrapsToItsTop) {
                                 314,   315,   316,   317,   318,   319,   320, 321, 322, 323};
     for (unsigned i = 0; i < 20; ++i) EXPECT_EQ(block->pixels()[i], before[offsets[i]]) << i;
 
-    std::memset(window, 0, platform::windowSize);
+    std::memset(frame, 0, platform::windowSize);
     // At y = 204 it would be clipped; x = 1 850 on row 199 is offset 65 530 too,
     // and only the first row is drawn.
     putBlock(1850, 199, block);
@@ -117,8 +119,8 @@ TEST_F(Blocks, PutBlockDoesNotReadTheRowsItClipsOff) {
     std::memset(block->pixels(), 6, 100 * 10);
     putBlock(50, 190, block);
     for (unsigned r = 190; r < 200; ++r) {
-        EXPECT_EQ(window[r * 320 + 50], 6);
-        EXPECT_EQ(window[r * 320 + 149], 6);
+        EXPECT_EQ(frame[r * 320 + 50], 6);
+        EXPECT_EQ(frame[r * 320 + 149], 6);
     }
     munmap(area, 2 * page);
 }

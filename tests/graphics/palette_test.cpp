@@ -4,11 +4,13 @@
 #include <string>
 
 #include "graphics/text.h"
-#include "screen_fixture.h"
+#include "support/screen.h"
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
 
 namespace {
+
+using namespace test_support;
 
 struct Entry {
     unsigned index;

@@ -2,9 +2,11 @@
 // start value of drawColour, checked byte by byte over the whole window.
 #include <functional>
 
-#include "screen_fixture.h"
+#include "support/screen.h"
 
 namespace {
+
+using namespace test_support;
 
 // Read before any test runs: drawColour is constant-initialised.
 const std::uint8_t drawColourAtStart = drawColour;
@@ -86,7 +88,7 @@ TEST_F(Primitives, FrameRectDrawsTheOutlineOnly) {
         auto expected = before;
         for (unsigned dy = 0; dy < c.h; ++dy)
             for (unsigned dx = 0; dx < c.w; ++dx)
-                if (c.set(dx, dy)) expected[at(c.x + dx, c.y + dy)] = 14;
+                if (c.set(dx, dy)) expected[offset(c.x + dx, c.y + dy)] = 14;
         EXPECT_TRUE(windowIs(expected));
     }
 }
@@ -103,7 +105,7 @@ TEST_F(Primitives, FrameRectSidesWrapLikeTheirRows) {
     auto expected = before;
     for (unsigned dy = 0; dy < 3; ++dy)
         for (unsigned dx = 0; dx < 4; ++dx)
-            if (dy != 1 || dx == 0 || dx == 3) expected[at(318 + dx, dy)] = 1;
+            if (dy != 1 || dx == 0 || dx == 3) expected[offset(318 + dx, dy)] = 1;
     EXPECT_EQ(expected[321 + 320], 1);
     EXPECT_TRUE(windowIs(expected));
 }
@@ -119,7 +121,7 @@ TEST_F(Primitives, XorFrameXorsTheOutlineWithTheLowByte) {
                 bool set = c.set(dx, dy);
                 // A one-pixel column XORs its inner pixels twice: they stay.
                 if (c.w == 1 && dy > 0 && dy + 1 < c.h) set = false;
-                if (set) expected[at(c.x + dx, c.y + dy)] ^= 0x0F;
+                if (set) expected[offset(c.x + dx, c.y + dy)] ^= 0x0F;
             }
         EXPECT_TRUE(windowIs(expected));
     }
@@ -147,7 +149,7 @@ TEST_F(Primitives, XorFrameTwiceRestoresTheWindow) {
 TEST_F(Primitives, XorFrameOfOneRowShowsThatRowOnce) {
     xorFrame(70, 50, 16, 1, 15);
     auto expected = before;
-    for (unsigned dx = 0; dx < 16; ++dx) expected[at(70 + dx, 50)] ^= 15;
+    for (unsigned dx = 0; dx < 16; ++dx) expected[offset(70 + dx, 50)] ^= 15;
     EXPECT_TRUE(windowIs(expected));
 }
 

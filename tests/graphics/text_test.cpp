@@ -4,9 +4,11 @@
 #include <string>
 
 #include "graphics/text.h"
-#include "screen_fixture.h"
+#include "support/screen.h"
 
 namespace {
+
+using namespace test_support;
 
 // Read before any test runs: the pointer is constant-initialised.
 const std::uint8_t* const fontPointerAtStart = fontPointer;
@@ -19,14 +21,6 @@ protected:
         ScreenTest::SetUp();
         fontPointer = builtinFont;
     }
-    // Marks in expected the set pixels of glyph c drawn at offset base.
-    static void addGlyph(std::vector<std::uint8_t>& expected, std::uint16_t base, unsigned c,
-                         std::uint8_t colour, const std::uint8_t* font = builtinFont) {
-        for (unsigned r = 0; r < 8; ++r)
-            for (unsigned k = 0; k < 8; ++k)
-                if (font[8 * c + r] & (0x80 >> k))
-                    expected[static_cast<std::uint16_t>(base + 320 * r + k)] = colour;
-    }
 };
 
 TEST_F(Text, EveryGlyphOverAFillChangesExactlyItsSetPixels) {
@@ -35,10 +29,10 @@ TEST_F(Text, EveryGlyphOverAFillChangesExactlyItsSetPixels) {
         SetUp();
         drawColour = 7;
         fillRect(20, 20, 16, 16);
-        auto expected = std::vector<std::uint8_t>(window, window + platform::windowSize);
+        auto expected = std::vector<std::uint8_t>(frame, frame + platform::windowSize);
         drawColour = 14;
         drawChar(24, 24, 0x100 | c);  // only the low byte counts
-        addGlyph(expected, at(24, 24), c, 14);
+        glyph(expected, 24, 24, c, 14);
         EXPECT_TRUE(windowIs(expected));
     }
 }
@@ -66,7 +60,8 @@ TEST_F(Text, FortyCharactersFillTheWidthAndAdvanceEightPixelsEach) {
     drawColour = 2;
     drawText(0, 0, text.c_str());
     auto expected = before;
-    for (unsigned i = 0; i < 40; ++i) addGlyph(expected, at(8 * i, 0), static_cast<std::uint8_t>(text[i]), 2);
+    for (unsigned i = 0; i < 40; ++i)
+        glyph(expected, 8 * i, 0, static_cast<std::uint8_t>(text[i]), 2);
     EXPECT_EQ(expected[3 * 320 + 319], 2);
     EXPECT_TRUE(windowIs(expected));
 }
@@ -75,9 +70,9 @@ TEST_F(Text, ACarriageReturnShowsItsGlyphOnTheSameRow) {
     drawColour = 15;
     drawText(8, 20, "A\rB");
     auto expected = before;
-    addGlyph(expected, at(8, 20), 'A', 15);
-    addGlyph(expected, at(16, 20), 13, 15);
-    addGlyph(expected, at(24, 20), 'B', 15);
+    glyph(expected, 8, 20, 'A', 15);
+    glyph(expected, 16, 20, 13, 15);
+    glyph(expected, 24, 20, 'B', 15);
     EXPECT_TRUE(windowIs(expected));
 }
 
@@ -97,8 +92,8 @@ TEST_F(Text, GlyphsFollowTheAddressRulePastTheEdges) {
         drawColour = 4;
         drawText(p.x, p.y, "\x08\x08");  // the inverse bullet sets nearly every pixel
         auto expected = before;
-        addGlyph(expected, at(p.x, p.y), 8, 4);
-        addGlyph(expected, at(p.x + 8, p.y), 8, 4);
+        glyph(expected, p.x, p.y, 8, 4);
+        glyph(expected, p.x + 8, p.y, 8, 4);
         EXPECT_TRUE(windowIs(expected));
     }
 }
@@ -110,17 +105,17 @@ TEST_F(Text, CodesBeyondTheFontShowOneHollowBoxAndReadNothingPastIt) {
     fontPointer = fontAndMore.data();
     drawColour = 0;
     fillRect(96, 96, 16, 16);
-    const std::vector<std::uint8_t> base(window, window + platform::windowSize);
+    const std::vector<std::uint8_t> base(frame, frame + platform::windowSize);
     drawColour = 10;
     drawChar(100, 100, 200);
-    const std::vector<std::uint8_t> shown(window, window + platform::windowSize);
+    const std::vector<std::uint8_t> shown(frame, frame + platform::windowSize);
 
     unsigned inCell = 0;
     auto outsideUnchanged = base;
     for (unsigned r = 0; r < 8; ++r)
         for (unsigned k = 0; k < 8; ++k) {
-            inCell += shown[at(100 + k, 100 + r)] == 10;
-            outsideUnchanged[at(100 + k, 100 + r)] = shown[at(100 + k, 100 + r)];
+            inCell += shown[offset(100 + k, 100 + r)] == 10;
+            outsideUnchanged[offset(100 + k, 100 + r)] = shown[offset(100 + k, 100 + r)];
         }
     EXPECT_EQ(shown, outsideUnchanged);
     EXPECT_GT(inCell, 8u);   // visible
@@ -128,7 +123,7 @@ TEST_F(Text, CodesBeyondTheFontShowOneHollowBoxAndReadNothingPastIt) {
 
     for (unsigned c = 128; c < 256; ++c) {
         SCOPED_TRACE(c);
-        std::memcpy(window, base.data(), platform::windowSize);
+        std::memcpy(frame, base.data(), platform::windowSize);
         drawText(100, 100, std::string(1, static_cast<char>(c)).c_str());
         EXPECT_TRUE(windowIs(shown));
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace test_screen {
+namespace test_support {
 
 // The arrow as it looks, tip at the top left.
 inline const char* const arrowPicture[8] = {
@@ -21,4 +21,4 @@ inline std::vector<std::uint8_t> withArrow(std::vector<std::uint8_t> before, uns
     return before;
 }
 
-}  // namespace test_screen
+}  // namespace test_support

@@ -10,24 +10,24 @@
 
 #include "mouse/arrow_picture.h"
 #include "mouse/mouse_driver.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 
-using test_screen::at;
-using test_screen::deliver;
-using test_screen::samePicture;
-using test_screen::withArrow;
+using test_support::at;
+using test_support::deliver;
+using test_support::samePicture;
+using test_support::withArrow;
 
 namespace {
 
 class Cursor : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
+        test_support::startScreen();
         setCursorHook(cursorHook);
     }
     void showAt(unsigned px, unsigned py) {
         deliver("move " + std::to_string(px) + " " + std::to_string(py));
-        before = test_screen::window();
+        before = test_support::window();
         showCursor(1);
     }
     std::vector<std::uint8_t> before;
@@ -44,13 +44,13 @@ class CursorClip : public Cursor, public ::testing::WithParamInterface<Clip> {};
 TEST_P(CursorClip, ArrowIsClippedAtTheRightAndBottomEdges) {
     const Clip p = GetParam();
     showAt(p.px, p.py);
-    const auto now = test_screen::window();
+    const auto now = test_support::window();
     EXPECT_TRUE(samePicture(now, withArrow(before, p.px, p.py)));
     int changed = 0;
     for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
     EXPECT_EQ(changed, p.changed);
     showCursor(0);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CursorClip,
@@ -65,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, CursorClip,
 TEST_F(Cursor, MovingPutsTheOldBackgroundBackAndDrawsAtTheNewPlace) {
     showAt(40, 40);
     deliver("move 44 42");  // overlapping the old arrow
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 44, 42)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(before, 44, 42)));
     deliver("move 319 199\nmove 0 0");
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 0, 0)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(before, 0, 0)));
     showCursor(0);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 TEST_F(Cursor, ShowingOrHidingTwiceActsOnce) {
@@ -79,9 +79,9 @@ TEST_F(Cursor, ShowingOrHidingTwiceActsOnce) {
     showCursor(0);
     showCursor(0);
     EXPECT_EQ(cursorToggle, 1);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
     showCursor(1);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 60, 70)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(before, 60, 70)));
 }
 
 TEST_F(Cursor, ArrowLeavesDrawColourAlone) {
@@ -94,19 +94,19 @@ TEST_F(Cursor, ArrowLeavesDrawColourAlone) {
 // mouseSetPosition stores any position: an arrow from the edge on draws nothing,
 // and the bitmap is not read past its last row.
 TEST_F(Cursor, ArrowFromTheScreenEdgeOnDrawsNothing) {
-    before = test_screen::window();
+    before = test_support::window();
     for (auto [x, y] : {std::pair{10, 200}, std::pair{10, 250}, std::pair{320, 10},
                         std::pair{400, 10}, std::pair{65535, 65535}}) {
         SCOPED_TRACE(::testing::Message() << x << "," << y);
         drawCursorArrow(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
-        EXPECT_TRUE(samePicture(test_screen::window(), before));
+        EXPECT_TRUE(samePicture(test_support::window(), before));
     }
 }
 
 TEST_F(Cursor, ResetAtExitErasesTheArrow) {
     showAt(30, 30);
     mouseReset();
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
     EXPECT_EQ(cursorVisible, 0);
 }
 

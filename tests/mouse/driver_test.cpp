@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "mouse/mouse_driver.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 #include "support/driver_state.h"
 
-using test_screen::deliver;
+using test_support::deliver;
 using test_support::DriverState;
 using test_support::driverState;
 
@@ -23,7 +23,7 @@ void otherHook() { otherHookCalls.push_back(cursorVisible); }
 class MouseDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
+        test_support::startScreen();
         hookCalls.clear();
         otherHookCalls.clear();
     }

@@ -12,12 +12,12 @@
 #include "mouse/arrow_picture.h"
 #include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
-#include "mouse/test_screen.h"
+#include "support/screen.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
 
-using test_screen::samePicture;
-using test_screen::withArrow;
+using test_support::samePicture;
+using test_support::withArrow;
 
 namespace {
 
@@ -39,7 +39,7 @@ Picture withOutline(Picture p, unsigned x, unsigned y, unsigned w, unsigned h) {
 class Highlight : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_screen::start();
+        test_support::startScreen();
         highlightShown = 0;  // as at program start, also when the tests share a process
         tiles = new TileSet(248, 8);
         view = new WorldView(tiles, 64, 64);
@@ -48,7 +48,7 @@ protected:
         mainTileSet = tiles;
         mainWorldView = view;
         setCursorHook(cursorHook);
-        before = test_screen::window();
+        before = test_support::window();
     }
     void TearDown() override {
         showCursor(0);
@@ -58,7 +58,7 @@ protected:
         delete tiles;
     }
     static void moveTo(unsigned px, unsigned py) {
-        test_screen::deliver("move " + std::to_string(px) + " " + std::to_string(py));
+        test_support::deliver("move " + std::to_string(px) + " " + std::to_string(py));
     }
     void expectCell(int cx, int cy) const {
         EXPECT_EQ(view->cursorX, cx);
@@ -75,16 +75,16 @@ TEST_F(Highlight, MovesOnlyWhenThePointerCrossesIntoAnotherCell) {
     showCursor(1);
     expectCell(32, 16);
     const Picture framed = withOutline(before, 32, 16, 16, 16);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(framed, 37, 20)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(framed, 37, 20)));
 
     moveTo(47, 31);  // same cell, far corner
     expectCell(32, 16);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(framed, 47, 31)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(framed, 47, 31)));
 
     moveTo(48, 31);  // the next cell to the right
     expectCell(48, 16);
-    EXPECT_TRUE(
-        samePicture(test_screen::window(), withArrow(withOutline(before, 48, 16, 16, 16), 48, 31)));
+    EXPECT_TRUE(samePicture(test_support::window(),
+                            withArrow(withOutline(before, 48, 16, 16, 16), 48, 31)));
 }
 
 TEST_F(Highlight, LeavesWithThePointerAndComesBack) {
@@ -93,31 +93,31 @@ TEST_F(Highlight, LeavesWithThePointerAndComesBack) {
     expectCell(144, 80);
     moveTo(160, 95);  // x = w
     expectCell(-1, -1);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 160, 95)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(before, 160, 95)));
     moveTo(200, 150);  // outside with nothing shown: cursorX/Y stay as they are
     expectCell(-1, -1);
     moveTo(10, 95);
     expectCell(0, 80);
     moveTo(10, 96);  // y = h
     expectCell(-1, -1);
-    EXPECT_TRUE(samePicture(test_screen::window(), withArrow(before, 10, 96)));
+    EXPECT_TRUE(samePicture(test_support::window(), withArrow(before, 10, 96)));
 }
 
 TEST_F(Highlight, HidingTheCursorRemovesTheOutlineButKeepsTheCell) {
     moveTo(70, 40);
     showCursor(1);
     showCursor(0);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
     EXPECT_EQ(highlightShown, 0);
     EXPECT_EQ(view->cursorX, 64);
     EXPECT_EQ(view->cursorY, 32);
     moveTo(90, 40);  // hidden: nothing drawn, nothing recorded
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
     EXPECT_EQ(view->cursorX, 64);
     showCursor(1);
     expectCell(80, 32);
-    EXPECT_TRUE(
-        samePicture(test_screen::window(), withArrow(withOutline(before, 80, 32, 16, 16), 90, 40)));
+    EXPECT_TRUE(samePicture(test_support::window(),
+                            withArrow(withOutline(before, 80, 32, 16, 16), 90, 40)));
 }
 
 TEST_F(Highlight, CellsFollowTheTileSize) {
@@ -127,9 +127,9 @@ TEST_F(Highlight, CellsFollowTheTileSize) {
     showCursor(1);
     expectCell(35, 20);
     EXPECT_TRUE(
-        samePicture(test_screen::window(), withArrow(withOutline(before, 35, 20, 7, 5), 37, 20)));
+        samePicture(test_support::window(), withArrow(withOutline(before, 35, 20, 7, 5), 37, 20)));
     showCursor(0);
-    EXPECT_TRUE(samePicture(test_screen::window(), before));
+    EXPECT_TRUE(samePicture(test_support::window(), before));
 }
 
 TEST_F(Highlight, ResetAtExitLeavesTheOutlineAndTheClearedObjectsAreNotRead) {
@@ -140,7 +140,7 @@ TEST_F(Highlight, ResetAtExitLeavesTheOutlineAndTheClearedObjectsAreNotRead) {
     mainTileSet = nullptr;
     mouseReset();
     EXPECT_EQ(highlightShown, 1);
-    EXPECT_TRUE(samePicture(test_screen::window(), withOutline(before, 16, 16, 16, 16)));
+    EXPECT_TRUE(samePicture(test_support::window(), withOutline(before, 16, 16, 16, 16)));
 }
 
 }  // namespace

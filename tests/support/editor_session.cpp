@@ -7,7 +7,6 @@
 
 #include "app/main_screen.h"
 #include "formats/til_format.h"
-#include "graphics/text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/view_invariants.h"
@@ -149,32 +148,6 @@ void loadTiles(std::uint8_t w, std::uint8_t h, unsigned count) {
                 return ::testing::AssertionFailure()
                        << "tile " << k << " at (" << x << ", " << y << "): pixel (" << c << ", "
                        << r << ") is " << int(platform::headless::pixel(x + c, y + r));
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult filled(unsigned x, unsigned y, unsigned w, unsigned h,
-                                  std::uint8_t colour) {
-    for (unsigned r = y; r < y + h; ++r)
-        for (unsigned c = x; c < x + w; ++c)
-            if (platform::headless::pixel(c, r) != colour)
-                return ::testing::AssertionFailure() << "pixel (" << c << ", " << r << ") is "
-                                                     << int(platform::headless::pixel(c, r))
-                                                     << " instead of " << int(colour);
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult showsText(unsigned x, unsigned y, std::string_view text,
-                                     std::uint8_t ink, std::uint8_t paper) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        for (unsigned r = 0; r < 8; ++r)
-            for (unsigned c = 0; c < 8; ++c) {
-                const bool set = builtinFont[8 * std::uint8_t(text[i]) + r] & (0x80 >> c);
-                const unsigned px = x + 8 * unsigned(i) + c;
-                if (platform::headless::pixel(px, y + r) != (set ? ink : paper))
-                    return ::testing::AssertionFailure()
-                           << "\"" << text << "\": character " << i << " wrong at (" << px
-                           << ", " << y + r << ")";
-            }
     return ::testing::AssertionSuccess();
 }
 

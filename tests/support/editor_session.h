@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "support/main_screen_points.h"
 #include "support/scratch_dir.h"
+#include "support/screen.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
 
@@ -109,13 +110,6 @@ void loadTiles(std::uint8_t w, std::uint8_t h, unsigned count);
 // Tile k drawn with its corner at (x, y); `skip` pixels at the edges are left
 // out (the highlight's outline lies there while the pointer is over the cell).
 ::testing::AssertionResult showsTile(unsigned x, unsigned y, unsigned k, unsigned skip = 0);
-// Every pixel of the rectangle has the colour.
-::testing::AssertionResult filled(unsigned x, unsigned y, unsigned w, unsigned h,
-                                  std::uint8_t colour);
-// The text drawn at (x, y) in the editor's font: set bits in `ink`, the others
-// in `paper`.
-::testing::AssertionResult showsText(unsigned x, unsigned y, std::string_view text,
-                                     std::uint8_t ink, std::uint8_t paper);
 // The main screen's world view keeps its invariants (support/view_invariants.h).
 ::testing::AssertionResult viewInvariantsHold();
 
