@@ -62,8 +62,10 @@ export function runHeadless(t, scriptText, extra = {}) {
 
 // Replays the script on the page and compares every shot and dump with the
 // shot pavonel-headless wrote at the same point; returns the names compared.
-export async function replayAgainstHeadless(t, editor, scriptText, extra = {}) {
-  const dir = runHeadless(t, scriptText, extra);
+// `before` is what pavonel-headless runs first, for what the page has been
+// through already by other means.
+export async function replayAgainstHeadless(t, editor, scriptText, extra = {}, before = '') {
+  const dir = runHeadless(t, before + scriptText, extra);
   const compared = [];
   const mismatches = [];
   await editor.replayer.run(parseScript(scriptText), async (name, picture) => {
