@@ -6,7 +6,8 @@
 #   memory 3 s after the start, CPU time idling from 3 s to 13 s with the main
 #   screen up, for pavonel beside Tiled and beside bench/bare_window (the same
 #   SDL window presenting one frame: the floor);
-#   full redraw of the world view beside memcpy of its 46 080 bytes;
+#   full redraws of the world view (16 x 16 and 8 x 8 tiles) beside memcpy of
+#   their bytes;
 #   one pointer move in the view: ns, and instructions counted by callgrind.
 #
 #   bench/side_by_side.sh BUILD-DIR [RESULTS-DIR]
@@ -119,8 +120,10 @@ median_ns() {  # median_ns JSON BENCHMARK: its median real time in ns
             printf "%.1f\n", t; mine = 0 }' "$1"
 }
 redraw_json=$(bench_json bench_redraw)
-redraw=$(median_ns "$redraw_json" viewRedraw)
-copy=$(median_ns "$redraw_json" memcpyOfTheView)
+redraw=$(median_ns "$redraw_json" viewRedraw16)
+copy=$(median_ns "$redraw_json" memcpyOf/46080)
+redraw8=$(median_ns "$redraw_json" viewRedraw8)
+copy8=$(median_ns "$redraw_json" memcpyOf/48000)
 move=$(median_ns "$(bench_json bench_pointer_move)" pointerMoveAcrossCells)
 instructions=-
 if command -v valgrind >/dev/null; then
@@ -149,6 +152,8 @@ echo
 printf '%-44s %12s ms, %s MiB, %s ms idle (the bare window with SDL'"'"'s default renderer)\n' \
     "accelerated renderer instead of software" "${figure[accelerated,frame]}" "${figure[accelerated,rss]}" \
     "${figure[accelerated,cpu]}"
-printf '%-44s %12s ns   memcpy of 46 080 bytes %s ns   ratio %s (<= 3)\n' \
+printf '%-44s %12s ns   memcpy of 46 080 bytes %s ns   ratio %s (<= 2)\n' \
     "full redraw of the view (15 x 12 tiles)" "$redraw" "$copy" "$(ratio "$redraw" "$copy")"
+printf '%-44s %12s ns   memcpy of 48 000 bytes %s ns   ratio %s (<= 3)\n' \
+    "full redraw of the view (30 x 25 8 x 8 tiles)" "$redraw8" "$copy8" "$(ratio "$redraw8" "$copy8")"
 printf '%-44s %12s ns   %s instructions (callgrind)\n' "one pointer move in the view, across a cell" "$move" "$instructions"
