@@ -27,12 +27,10 @@ void copyRows(std::uint8_t* to, const std::uint8_t* rows, std::uint16_t h) {
 
 }  // namespace
 
-void writeRows(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h) {
+void writeAnyRows(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h) {
     std::uint8_t* window = platform::frameBuffer();
     if (offset + std::uint32_t(h - 1) * platform::screenWidth + w <= platform::windowSize) {
-        // The usual case: the whole block lies before the end of the window.
-        // The common tile widths get rows of a size known here, one or two
-        // moves each; the others take the general row copy.
+        // The whole block lies before the end of the window.
         std::uint8_t* to = window + offset;
         switch (w) {
         case 8: copyRows<8>(to, rows, h); break;

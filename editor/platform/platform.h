@@ -29,7 +29,11 @@ inline constexpr std::size_t windowSize = 65536;
 inline constexpr std::uint16_t screenWidth = 320;
 inline constexpr std::uint16_t screenHeight = 200;
 inline constexpr std::size_t visibleSize = 64000;
-std::uint8_t* frameBuffer();
+// The window is plain static storage, there before any start-up: reaching it
+// needs no started machine, and costs no call, as the drawing code asks for it
+// at every primitive and every tile.
+alignas(64) extern std::uint8_t frameWindow[windowSize];
+inline std::uint8_t* frameBuffer() { return frameWindow; }
 
 // ---- VGA DAC ports -----------------------------------------------------------
 // Writing 3C8h sets the write index; each write to 3C9h stores the next 6-bit

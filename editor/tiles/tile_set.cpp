@@ -9,7 +9,6 @@
 #include "dialogs/errors.h"
 #include "formats/til_format.h"
 #include "formats/open_regular.h"
-#include "graphics/frame_window.h"
 #include "graphics/graphics.h"
 #include "graphics/text.h"
 #include "mouse/mouse_driver.h"
@@ -131,17 +130,13 @@ void TileSet::replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLa
     tileH = layout.tileH;
 }
 
-std::int16_t TileSet::drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index) {
+std::int16_t TileSet::drawNoTile(std::uint16_t x, std::uint16_t y) {
     if (fileName == nullptr) {
         runMessageBox(10, 10, 0, "\rTile set not loaded!\r");
         return -1;
     }
-    if (index < count) {
-        frame_window::writeRows(frame_window::pixelOffset(x, y), tiles[index], tileW, tileH);
-    } else {
-        drawColour = 7;
-        fillRect(x, y, tileW, tileH);
-    }
+    drawColour = 7;
+    fillRect(x, y, tileW, tileH);
     return 0;
 }
 

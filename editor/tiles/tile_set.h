@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "controls/control.h"
+#include "graphics/frame_window.h"
 
 struct TilLayout;
 
@@ -25,8 +26,13 @@ public:
     // Loads a TIL file; on 0 the set owns `name` (a near-heap text).
     std::int16_t load(char* name);
     // Draws tile `index` at (x, y), grey when there is no such tile; -1 when no
-    // set is loaded. Callers hide the cursor.
-    std::int16_t drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index);
+    // set is loaded. Callers hide the cursor. Always inline: a redraw of the
+    // world view comes here for every cell.
+    [[gnu::always_inline]] std::int16_t drawTile(std::uint16_t x, std::uint16_t y, std::uint16_t index) {
+        if (fileName == nullptr || index >= count) return drawNoTile(x, y);
+        frame_window::writeRows(frame_window::pixelOffset(x, y), tiles[index], tileW, tileH);
+        return 0;
+    }
 
     char* fileName = nullptr;        // owned; null while no set is loaded
     std::uint8_t tileW = 16;
@@ -36,6 +42,9 @@ public:
     std::uint16_t current = 0;
 
 private:
+    // drawTile without a tile to copy: the box that says no set is loaded (-1),
+    // or a grey rectangle of tile size.
+    std::int16_t drawNoTile(std::uint16_t x, std::uint16_t y);
     // Releases the set in use and takes `array`, holding `tilesRead` tiles of
     // the layout's size, in its place, with tile 0 as the current one.
     void replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLayout& layout);

@@ -20,8 +20,8 @@ constexpr std::uint16_t noTile = 65535;
 bool layoutPending = true;
 
 // Draws a cell holding `value` at (px, py) through the tile set: 0 when drawn,
-// -1 when no tile set is loaded.
-std::int16_t drawCell(TileSet* tileSet, std::uint16_t px, std::uint16_t py, std::uint8_t value) {
+// -1 when no tile set is loaded. Always inline, in the redraw's loop.
+[[gnu::always_inline]] inline std::int16_t drawCell(TileSet* tileSet, std::uint16_t px, std::uint16_t py, std::uint8_t value) {
     return tileSet->drawTile(px, py, value == emptyCell ? noTile : value);
 }
 
@@ -61,13 +61,18 @@ void WorldView::draw() {
         showCursor(1);
         return;
     }
-    const std::uint16_t tileW = tileSet->tileW;
-    const std::uint16_t tileH = tileSet->tileH;
-    for (std::uint32_t v = 0; v * tileH < h; ++v) {
-        for (std::uint32_t u = 0; u * tileW < w; ++u) {
-            const std::uint32_t index = origin + v * cols + u;
-            drawCell(tileSet, std::uint16_t(u * tileW), std::uint16_t(v * tileH), cells[index]);
-        }
+    // What the loop reads of the view is taken once: the tiles are drawn with
+    // byte stores, which the compiler cannot tell apart from these fields.
+    TileSet* const set = tileSet;
+    const std::uint16_t tileW = set->tileW;
+    const std::uint16_t tileH = set->tileH;
+    const std::uint32_t width = w;
+    const std::uint32_t height = h;
+    const std::uint8_t* row = cells + origin;  // the cells of the top row shown
+    for (std::uint32_t py = 0; py < height; py += tileH, row += cols) {
+        std::uint32_t u = 0;
+        for (std::uint32_t px = 0; px < width; px += tileW, ++u)
+            drawCell(set, std::uint16_t(px), std::uint16_t(py), row[u]);
     }
     showCursor(1);
 }
