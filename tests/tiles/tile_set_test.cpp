@@ -370,6 +370,36 @@ TEST(TilePanel, DrawTileFollowsTheWindowsAddressRuleAndGreysMissingTiles) {
     showCursor(1);
 }
 
+// The square tiles that a redraw copies without a loop: one whose last row ends
+// on the window's last byte is copied in place, one a byte further on has that
+// row go on at the window's start, like any other drawing.
+TEST(TilePanel, SquareTilesFollowTheAddressRuleUpToAndPastTheWindowsEnd) {
+    EditorSession session;
+    for (std::uint8_t size : {8, 16, 32}) {
+        const std::string path = writeTil("square.til", size, size, 2);
+        ASSERT_EQ(tiles().load(nearText(path)), 0);
+        showCursor(0);
+        const unsigned lastStart = 65536 - ((size - 1) * 320u + size);
+        for (unsigned offset : {lastStart - 1, lastStart, lastStart + 1, lastStart + 7}) {
+            std::uint8_t* window = platform::frameBuffer();
+            std::memset(window, 0, platform::windowSize);
+            ASSERT_EQ(tiles().drawTile(std::uint16_t(offset % 320), std::uint16_t(offset / 320), 1), 0);
+            unsigned written = 0;
+            for (unsigned r = 0; r < size; ++r)
+                for (unsigned c = 0; c < size; ++c) {
+                    const unsigned at = (offset + r * 320 + c) % 65536;
+                    EXPECT_EQ(window[at], tilePixel(1, r, c))
+                        << int(size) << " at " << offset << ": row " << r << ", column " << c;
+                    written += window[at] != 0;
+                }
+            std::size_t nonZero = 0;
+            for (std::size_t i = 0; i < platform::windowSize; ++i) nonZero += window[i] != 0;
+            EXPECT_EQ(nonZero, written) << int(size) << " at " << offset << ": bytes written beside";
+        }
+        showCursor(1);
+    }
+}
+
 // Tile rows are copied in wide pieces that overlap at the row's end: every width
 // around the piece sizes must come out whole, with nothing written beside it.
 TEST(TilePanel, DrawTileCopiesRowsOfEveryWidthExactly) {
