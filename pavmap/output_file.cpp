@@ -1,6 +1,5 @@
 #include "pavmap/output_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -29,11 +28,6 @@ OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& 
 
 void OutputFile::write(const void* data, std::size_t n) {
     if (const int error = file_.write(data, n)) fail(error);
-    // The disk starts on what is written while the rest is being made, so
-    // that the flush at the end has little left to wait for. Only a hint: a
-    // file system without it flushes everything at the end.
-    sync_file_range(file_.fd(), written_, static_cast<off64_t>(n), SYNC_FILE_RANGE_WRITE);
-    written_ += static_cast<off64_t>(n);
 }
 
 void OutputFile::finish() {

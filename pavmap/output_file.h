@@ -32,7 +32,6 @@ private:
 
     std::string path_;
     FileReplacement file_;
-    long long written_ = 0;
 };
 
 }  // namespace pavmap
