@@ -129,8 +129,9 @@ TiledMap readTmj(const std::string& source, const std::string& path) {
     const std::string orientation = text(root, "orientation", "orthogonal");
     if (orientation != "orthogonal")
         refuse(path, "an " + orientation + " map (only orthogonal maps are supported)");
+    // false, or 0 as some writers put it, for a map of a fixed size.
     if (const auto infinite = root.find("infinite");
-        infinite != root.end() && !(infinite->is_boolean() && !infinite->get<bool>()))
+        infinite != root.end() && *infinite != false && *infinite != 0)
         refuse(path, "an infinite map (only maps of a fixed size are supported)");
     TiledMap map;
     const std::string owner = "the map";

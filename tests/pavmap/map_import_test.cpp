@@ -31,12 +31,6 @@ Bytes wld(const std::string& tileSet, std::uint16_t cols, std::uint16_t rows, co
     return out;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::logic_error("no " + from + " in the fixture");
-    return text.replace(at, from.size(), to);
-}
-
 class MapImportTest : public testing::Test {
 protected:
     test_support::ScratchDir dir{"pavmap-map"};
@@ -53,6 +47,12 @@ protected:
         return pavmap::importMap(job, palette);
     }
 };
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no " + from + " in the fixture");
+    return text.replace(at, from.size(), to);
+}
 
 // 3 x 2 cells: tiles 0 and 1, an empty cell; tiles 3, 2 and 0.
 const std::vector<std::uint32_t> ids = {1, 2, 0, 4, 3, 1};
@@ -97,6 +97,9 @@ std::vector<NotationCase> notationCases() {
          {{"maps/m.tmx", tmx(3, 2, tmxTileset("../four.png"), "<data encoding=\"csv\">1,2,0,4,3,1</data>")}},
          "maps/m.tmx"},
         {"TMJ, array", {{"m.tmj", tmj(3, 2, js, "\"data\":[1,2,0,4,3,1]")}}, "m.tmj"},
+        {"TMJ, finite as the number 0",
+         {{"m.tmj", replaced(tmj(3, 2, js, "\"data\":[1,2,0,4,3,1]"), "\"infinite\":false", "\"infinite\":0")}},
+         "m.tmj"},
         {"TMJ, base64", {{"m.tmj", tmj(3, 2, js, "\"encoding\":\"base64\",\"data\":\"" + base64(raw) + "\"")}}, "m.tmj"},
         {"TMJ, base64 and zlib",
          {{"m.tmj", tmj(3, 2, js, "\"encoding\":\"base64\",\"compression\":\"zlib\",\"data\":\"" + base64(packed(raw, false)) + "\"")}},
