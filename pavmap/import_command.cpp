@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "formats/palette.h"
@@ -122,16 +123,22 @@ void addImportCommand(CLI::App& program, const Context& context) {
         ->check(CLI::Range(0u, 255u));
     command->callback([options, &context] {
         const Palette8 palette = palette::widened(builtinPalette);
-        if (isSheet(options->input)) {
-            if (options->tile.empty())
-                throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
-            importSheetFile(*options, context, palette);
-            return;
-        }
-        if (!options->tile.empty() || options->crop)
+        const bool sheet = isSheet(options->input);
+        if (sheet && options->tile.empty())
+            throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
+        if (!sheet && (!options->tile.empty() || options->crop))
             throw CLI::ValidationError("--tile and --crop",
                                        "are for PNG sheets; a map gives its own tile size");
-        importMapFile(*options, context, palette);
+        // A sheet of the largest sizes, or an interlaced one, which is decoded
+        // whole, can need more memory than there is.
+        try {
+            if (sheet)
+                importSheetFile(*options, context, palette);
+            else
+                importMapFile(*options, context, palette);
+        } catch (const std::bad_alloc&) {
+            fail(options->input, "not enough memory to import it");
+        }
     });
 }
 
