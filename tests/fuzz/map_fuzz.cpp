@@ -7,12 +7,12 @@
 // The fuzzer runs in a temporary folder holding the tileset files the seeds
 // name: sheet.png (the import tests' sheet of four 2 x 2 tiles in the
 // editor's palette), sheet.tsx and sheet.tsj describing it.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "formats/palette.h"
@@ -24,16 +24,12 @@
 #include "pavmap/map_import.h"
 #include "pavmap/tmj_map.h"
 #include "pavmap/tmx_map.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-char folder[] = "/tmp/fuzz-map.XXXXXX";
-const char* const files[] = {"sheet.png", "sheet.tsx", "sheet.tsj"};
-
-void removeFolder() {
-    for (const char* name : files) unlink((std::string(folder) + "/" + name).c_str());
-    rmdir(folder);
-}
+// Removed with everything in it when the fuzzer ends.
+std::optional<test_support::ScratchDir> folder;
 
 void put(const char* name, const std::string& bytes) {
     std::FILE* file = std::fopen(name, "wb");
@@ -49,8 +45,8 @@ const pavmap::Palette8& editorPalette() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    std::atexit(removeFolder);
+    folder.emplace("pavonel-fuzz-map");
+    if (chdir(folder->path().c_str()) != 0) std::abort();
     pavmap_test::writePng("sheet.png", pavmap_test::fourTileSheet());
     put("sheet.tsx",
         "<tileset name=\"s\" tilewidth=\"2\" tileheight=\"2\" tilecount=\"4\" columns=\"2\">"

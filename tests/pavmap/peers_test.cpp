@@ -60,7 +60,8 @@ std::string firstDifference(const Rgba& ours, const Rgba& theirs) {
 test_support::RunResult runTiled(const std::string& program, const std::string& dir,
                                  const std::vector<std::string>& args) {
     test_support::RunOptions options;
-    options.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir};
+    // Tiled's single-instance lock file goes into the test's folder too.
+    options.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir, "TMPDIR=" + dir};
     return test_support::runProgram(program, args, dir, options);
 }
 

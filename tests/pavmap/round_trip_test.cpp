@@ -91,7 +91,8 @@ TEST_P(RoundTrip, ExportedAndImportedAgainAsTmxAndAsJson) {
 TEST_P(RoundTrip, AMapSavedByTiledItself) {
     ASSERT_EQ(runPavmap(dir.path(), {"export", "set.wld", "-o", "ours.tmj"}).status, 0);
     test_support::RunOptions options;
-    options.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir.path().string()};
+    options.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir.path().string(),
+                           "TMPDIR=" + dir.path().string()};  // its lock file in there too
     const auto tiled = test_support::runProgram(
         TILED_PATH, {"--export-map", "tmx", "ours.tmj", "tiled.tmx"}, dir.path(), options);
     ASSERT_EQ(tiled.status, 0) << tiled.errors;

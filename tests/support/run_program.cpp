@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -21,9 +22,17 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    // A setting replaces the variable of its name: getenv takes the first.
     std::vector<std::string> settings = options.environment;
+    auto setHere = [&](std::string_view entry) {
+        for (const auto& s : settings)
+            if (const auto eq = s.find('='); entry.substr(0, eq + 1) == std::string_view(s).substr(0, eq + 1))
+                return true;
+        return false;
+    };
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (!setHere(*e)) envp.push_back(*e);
     for (auto& s : settings) envp.push_back(s.data());
     envp.push_back(nullptr);
     const std::string cwd = dir.string();

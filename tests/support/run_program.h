@@ -18,7 +18,8 @@ struct RunResult {
 struct RunOptions {
     // A write beyond this many bytes fails with EFBIG.
     rlim_t fileSizeLimit = RLIM_INFINITY;
-    // NAME=VALUE settings added to the environment.
+    // NAME=VALUE settings added to the environment, in place of any variable
+    // of the same name.
     std::vector<std::string> environment;
 };
 
