@@ -30,10 +30,32 @@ WorldPicture::WorldPicture(const std::vector<std::uint8_t>& cells, std::uint16_t
         look_[value] = value == emptyCell ? empty : value < placeable ? value * size : grey;
 }
 
+namespace {
+
+// One tile row per cell of a world row, unscaled and without grid lines: the
+// common case, with the row's width known to the compiler for common tile
+// widths, so that each copy is a few moves rather than a call.
+template <unsigned width>
+void copyCells(const std::uint8_t* cell, std::uint32_t cols, const std::uint8_t* blocks,
+               const std::uint32_t* look, unsigned runtimeWidth, std::uint8_t* line) {
+    const unsigned w = width ? width : runtimeWidth;
+    for (std::uint32_t c = 0; c < cols; ++c, line += w) std::memcpy(line, blocks + look[cell[c]], w);
+}
+
+}  // namespace
+
 void WorldPicture::cellRow(std::uint32_t row, std::uint32_t tileRow, std::uint8_t* line) const {
     const std::uint8_t* cell = cells_.data() + std::size_t(row) * cols_;
     const std::uint8_t* blocks = blocks_.data() + tileRow * tileW_;
     const unsigned scale = options_.scale;
+    if (scale == 1 && !options_.grid) {
+        switch (tileW_) {
+        case 8: return copyCells<8>(cell, cols_, blocks, look_, 0, line);
+        case 16: return copyCells<16>(cell, cols_, blocks, look_, 0, line);
+        case 32: return copyCells<32>(cell, cols_, blocks, look_, 0, line);
+        default: return copyCells<0>(cell, cols_, blocks, look_, tileW_, line);
+        }
+    }
     for (std::uint32_t c = 0; c < cols_; ++c) {
         const std::uint8_t* source = blocks + look_[cell[c]];
         if (scale == 1) {

@@ -28,6 +28,7 @@ std::ostream& operator<<(std::ostream& out, const MapCase& c) { return out << c.
 const MapCase mapCases[] = {
     {"tiles8x8_world30x20_empty_and_past_the_end", 8, 8, 10, 30, 20, {0, 3, 9, 10, 77, 254, 255}, 1},
     {"tiles16x16_world30x20", 16, 16, 40, 30, 20, {0, 1, 17, 38, 39}, 1},
+    {"tiles32x32_world5x4", 32, 32, 6, 5, 4, {0, 5, 6, 255}, 1},
     {"tiles7x5_world1x1", 7, 5, 3, 1, 1, {2}, 1},
     {"tiles7x5_world1x1_empty", 7, 5, 3, 1, 1, {255}, 1},
     // Qt's painter draws nothing past x = 32767, so tmxrasterizer cannot judge
