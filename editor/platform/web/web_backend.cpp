@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "platform/frame_changes.h"
@@ -38,7 +37,8 @@ static_assert(sizeof(PageEvent) == 60);
 
 static_assert(sizeof(FrameRect) == 16);  // four 32-bit integers, as page.js reads them
 
-enum Kind : std::int32_t { none = 0, pointerMove = 1, pointerButton = 2, keyDown = 3, areaResized = 4 };
+// The kinds of page event, numbered as page.js numbers them.
+enum Kind : std::int32_t { pointerMove = 1, pointerButton = 2, keyDown = 3, areaResized = 4 };
 
 // ---- page.js ------------------------------------------------------------
 
