@@ -59,7 +59,11 @@ export class Replayer {
       'JSON.parse(JSON.stringify(document.getElementById("picture").getBoundingClientRect()))');
   }
 
-  settled() { return this.page.evaluate('pavonel.settled()'); }
+  // Once the page has dispatched every input event sent so far (the browser
+  // may hold pointer events for its next frame) and the program waits again.
+  settled() {
+    return this.page.evaluate('new Promise((r) => requestAnimationFrame(r)).then(() => pavonel.settled())');
+  }
 
   async mouse(type, button = 'none') {
     const r = this.rect;
