@@ -20,7 +20,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -34,6 +33,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "process_cpu.h"
 
 namespace {
 
@@ -50,22 +51,6 @@ long rssKb(pid_t pid) {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
-}
-
-// CPU time, in ns, of every thread the process has now.
-long long cpuNs(pid_t pid) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
-    if (DIR* dir = opendir(tasks.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-            long long ns = 0;
-            if (stat >> ns) total += ns;
-        }
-        closedir(dir);
-    }
-    return total;
 }
 
 bool pixelLit(Display* display, Window root, int x, int y) {
@@ -177,9 +162,9 @@ int main(int argc, char** argv) {
 
     sleepUntil(t0 + std::chrono::seconds(3));
     const long rss = rssKb(pid);
-    const long long cpu0 = cpuNs(pid);
+    const long long cpu0 = processCpuNs(pid);
     sleepUntil(t0 + std::chrono::seconds(13));
-    const long long cpu1 = cpuNs(pid);
+    const long long cpu1 = processCpuNs(pid);
 
     // Once waitpid has reaped it the number may belong to another process: it
     // is killed only while it is known to be ours.

@@ -7,3 +7,8 @@ target_link_libraries(bare_window PRIVATE SDL2::SDL2)
 find_package(X11 REQUIRED)
 add_executable(launch_probe ${CMAKE_CURRENT_LIST_DIR}/launch_probe.cpp)
 target_link_libraries(launch_probe PRIVATE X11::X11)
+
+# The probe that moves the pointer over another program's window and watches
+# what it redraws.
+add_executable(pointer_probe ${CMAKE_CURRENT_LIST_DIR}/pointer_probe.cpp)
+target_link_libraries(pointer_probe PRIVATE X11::X11 X11::Xtst X11::Xdamage)

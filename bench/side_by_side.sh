@@ -8,7 +8,9 @@
 #   SDL window presenting one frame: the floor);
 #   full redraws of the world view (16 x 16 and 8 x 8 tiles) beside memcpy of
 #   their bytes;
-#   one pointer move in the view: ns, and instructions counted by callgrind.
+#   one pointer move in the view: ns, and instructions counted by callgrind;
+#   the pointer over the map (bench/pointer_runs.sh): pixels sent, CPU and
+#   input-to-picture latency during a sweep and a drag-paint, beside Tiled.
 #
 #   bench/side_by_side.sh BUILD-DIR [RESULTS-DIR]
 # RESULTS-DIR may already hold bench_redraw.json and bench_pointer_move.json
@@ -23,14 +25,19 @@ runs=5
 probe=$build/bench/launch_probe
 bare=$build/bench/bare_window
 pavonel=$build/editor/app/pavonel
-for program in "$probe" "$bare" "$pavonel" "$build/bench/bench_redraw" "$build/bench/bench_pointer_move"; do
+for program in "$probe" "$build/bench/pointer_probe" "$build/pavmap/pavmap" "$bare" "$pavonel" "$build/bench/bench_redraw" "$build/bench/bench_pointer_move"; do
     [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 servers=()
+under_pointer=  # the program the pointer runs are driving, if any
 finish() {
     local pid
+    if [ -n "$under_pointer" ]; then
+        kill -KILL "$under_pointer" 2>/dev/null || true
+        wait "$under_pointer" 2>/dev/null || true
+    fi
     for pid in "${servers[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -99,6 +106,8 @@ for name in "${names[@]}"; do
 done
 tiledOf() { if [ -n "$tiled" ]; then echo "${figure[tiled,$1]}"; else echo nan; fi; }
 
+. "$here/pointer_runs.sh"
+
 # Google Benchmark medians, from RESULTS-DIR or measured here.
 bench_json() {
     local program=$1 json
@@ -157,3 +166,5 @@ printf '%-44s %12s ns   memcpy of 46 080 bytes %s ns   ratio %s (<= 2)\n' \
 printf '%-44s %12s ns   memcpy of 48 000 bytes %s ns   ratio %s (<= 3)\n' \
     "full redraw of the view (30 x 25 8 x 8 tiles)" "$redraw8" "$copy8" "$(ratio "$redraw8" "$copy8")"
 printf '%-44s %12s ns   %s instructions (callgrind)\n' "one pointer move in the view, across a cell" "$move" "$instructions"
+
+print_pointer_figures
