@@ -66,8 +66,6 @@ inline void writeRun(std::uint8_t* window, std::uint16_t offset, std::size_t n,
 // a block that reaches past the window's end.
 void writeAnyRows(std::uint16_t offset, const std::uint8_t* rows, std::uint16_t w, std::uint16_t h);
 
-namespace detail {
-
 // A square block of a size known when compiling: every row one or two moves,
 // with no loop left.
 template <std::uint32_t size>
@@ -81,16 +79,12 @@ inline bool fitsBeforeEnd(std::uint32_t offset, std::uint32_t size) {
     return offset + (size - 1) * platform::screenWidth + size <= platform::windowSize;
 }
 
-}  // namespace detail
-
 // Copies h rows of w bytes, stored one after another from `rows`, to the window:
 // row r goes to the run of w bytes from offset + 320 * r, wrapped like any run.
-// Always inline, as every tile of a redraw comes through here: the square tiles
-// of 8, 16 and 32 pixels that lie before the window's end are copied right here,
-// every other block by writeAnyRows.
+// The square tiles of 8, 16 and 32 pixels that lie before the window's end are
+// copied right here, every other block by writeAnyRows.
 [[gnu::always_inline]] inline void writeRows(std::uint16_t offset, const std::uint8_t* rows,
                                              std::uint16_t w, std::uint16_t h) {
-    using namespace detail;
     std::uint8_t* to = platform::frameBuffer() + offset;
     if (w == h) {
         if (w == 16 && fitsBeforeEnd(offset, 16)) return copySquare<16>(to, rows);

@@ -130,6 +130,42 @@ void TileSet::replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLa
     tileH = layout.tileH;
 }
 
+template <std::uint32_t size>
+void TileSet::drawSquareCells(std::uint16_t x, std::uint16_t y, const std::uint8_t* cells,
+                              std::uint32_t n, std::uint8_t empty) {
+    std::uint8_t* to = platform::frameBuffer() + frame_window::pixelOffset(x, y);
+    std::uint8_t* const* const set = tiles;
+    const std::uint16_t setCount = count;
+    for (std::uint32_t i = 0; i < n; ++i, to += size) {
+        const std::uint8_t value = cells[i];
+        if (value != empty && value < setCount) {
+            frame_window::copySquare<size>(to, set[value]);
+        } else {
+            drawNoTile(std::uint16_t(x + i * size), y);
+        }
+    }
+}
+
+void TileSet::drawCells(std::uint16_t x, std::uint16_t y, const std::uint8_t* cells, std::uint32_t n,
+                        std::uint8_t empty) {
+    const std::uint16_t offset = frame_window::pixelOffset(x, y);
+    if (n > 0 && tileW == tileH &&
+        frame_window::fitsBeforeEnd(offset + (n - 1) * tileW, tileW)) {
+        switch (tileW) {
+        case 8: return drawSquareCells<8>(x, y, cells, n, empty);
+        case 16: return drawSquareCells<16>(x, y, cells, n, empty);
+        case 32: return drawSquareCells<32>(x, y, cells, n, empty);
+        }
+    }
+    for (std::uint32_t i = 0; i < n; ++i, x = std::uint16_t(x + tileW)) {
+        if (cells[i] == empty) {
+            drawNoTile(x, y);
+        } else {
+            drawTile(x, y, cells[i]);
+        }
+    }
+}
+
 std::int16_t TileSet::drawNoTile(std::uint16_t x, std::uint16_t y) {
     if (fileName == nullptr) {
         runMessageBox(10, 10, 0, "\rTile set not loaded!\r");

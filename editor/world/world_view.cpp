@@ -20,8 +20,8 @@ constexpr std::uint16_t noTile = 65535;
 bool layoutPending = true;
 
 // Draws a cell holding `value` at (px, py) through the tile set: 0 when drawn,
-// -1 when no tile set is loaded. Always inline, in the redraw's loop.
-[[gnu::always_inline]] inline std::int16_t drawCell(TileSet* tileSet, std::uint16_t px, std::uint16_t py, std::uint8_t value) {
+// -1 when no tile set is loaded.
+std::int16_t drawCell(TileSet* tileSet, std::uint16_t px, std::uint16_t py, std::uint8_t value) {
     return tileSet->drawTile(px, py, value == emptyCell ? noTile : value);
 }
 
@@ -69,11 +69,8 @@ void WorldView::draw() {
     const std::uint32_t width = w;
     const std::uint32_t height = h;
     const std::uint8_t* row = cells + origin;  // the cells of the top row shown
-    for (std::uint32_t py = 0; py < height; py += tileH, row += cols) {
-        std::uint32_t u = 0;
-        for (std::uint32_t px = 0; px < width; px += tileW, ++u)
-            drawCell(set, std::uint16_t(px), std::uint16_t(py), row[u]);
-    }
+    for (std::uint32_t py = 0; py < height; py += tileH, row += cols)
+        set->drawCells(0, std::uint16_t(py), row, width / tileW, emptyCell);
     showCursor(1);
 }
 

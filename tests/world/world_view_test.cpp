@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "support/editor_session.h"
 
@@ -92,20 +93,27 @@ TEST(Painting, StoresTheLowByteOfTheCurrentTile) {
 
 TEST(WorldDrawing, CellsWithoutATileAreGreyAndKeepTheirValue) {
     EditorSession session;
-    for (unsigned count : {256u, 100u}) {
-        loadTiles(16, 16, count);
-        // 200, an empty cell, 100 (the first number past the smaller set), then 7s.
-        setWorld(20, 40, [](unsigned i) { return i == 0 ? 200 : i == 1 ? 255 : i == 2 ? 100 : 7; });
-        if (count > 200) {
-            EXPECT_TRUE(showsTile(0, 0, 200));
-            EXPECT_TRUE(showsTile(32, 0, 100));
-        } else {
-            EXPECT_TRUE(filled(0, 0, 16, 16, 7));
-            EXPECT_TRUE(filled(32, 0, 16, 16, 7));
+    // Square tiles of the sizes a redraw copies whole rows of, and tiles that are not.
+    const std::pair<std::uint8_t, std::uint8_t> sizes[] = {{16, 16}, {8, 8}, {16, 8}};
+    for (const auto [w, h] : sizes) {
+        for (unsigned count : {256u, 100u}) {
+            loadTiles(w, h, count);
+            // 200, an empty cell, 100 (the first number past the smaller set), then 7s.
+            setWorld(40, 40, [](unsigned i) { return i == 0 ? 200 : i == 1 ? 255 : i == 2 ? 100 : 7; });
+            const std::string what = std::to_string(w) + "x" + std::to_string(h) + " tiles, a set of " +
+                                     std::to_string(count);
+            if (count > 200) {
+                EXPECT_TRUE(showsTile(0, 0, 200)) << what;
+                EXPECT_TRUE(showsTile(2 * w, 0, 100)) << what;
+            } else {
+                EXPECT_TRUE(filled(0, 0, w, h, 7)) << what;
+                EXPECT_TRUE(filled(2 * w, 0, w, h, 7)) << what;
+            }
+            EXPECT_TRUE(filled(w, 0, w, h, 7)) << "an empty cell, " << what;
+            EXPECT_TRUE(showsTile(3 * w, 0, 7)) << what;
+            EXPECT_TRUE(showsTile(0, h, 7)) << what;
+            EXPECT_EQ(cell(0, 0), 200);
         }
-        EXPECT_TRUE(filled(16, 0, 16, 16, 7)) << "an empty cell in a set of " << count;
-        EXPECT_TRUE(showsTile(48, 0, 7));
-        EXPECT_EQ(cell(0, 0), 200);
     }
 }
 
