@@ -36,6 +36,8 @@ bool showSet(const std::string& path, std::uint16_t cols, std::uint16_t rows) {
         if (mainTileSet->load(test_support::nearText(path)) != 0) return false;
     }
     if (mainWorldView->cols != cols || mainWorldView->rows != rows) mainWorldView->resize(cols, rows);
+    // Not a world to keep: the exit asks no save question that nobody would answer.
+    mainWorldView->modified = 0;
     for (unsigned i = 0; i < unsigned(cols) * rows; ++i)
         mainWorldView->cells[i] = std::uint8_t(i % mainTileSet->count);
     mainWorldView->layout();
