@@ -78,6 +78,8 @@ void FileReplacement::abandon() {
     if (folder_ >= 0) close(folder_);
     folder_ = -1;
     finished_ = false;
+    written_ = 0;
+    queued_ = 0;
 }
 
 int FileReplacement::begin(const char* path) {
@@ -166,6 +168,14 @@ int FileReplacement::write(const void* data, std::size_t n) {
         }
         bytes += written;
         n -= std::size_t(written);
+        written_ += std::uint64_t(written);
+    }
+    // The disk starts on what is written while the writer goes on, so that the
+    // flush at the end waits only for the last piece. A hint: where the system
+    // takes no such hint, the flush does it all.
+    if (written_ - queued_ >= writebackStep) {
+        sync_file_range(fd_, off_t(queued_), off_t(written_ - queued_), SYNC_FILE_RANGE_WRITE);
+        queued_ = written_;
     }
     return 0;
 }

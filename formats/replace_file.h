@@ -40,7 +40,8 @@ public:
     // The temporary file, for callers that write it themselves (-1 before begin).
     int fd() const { return fd_; }
     // Writes all n bytes, going on after short writes; 0, or the errno (ENOSPC
-    // for a write that makes no progress).
+    // for a write that makes no progress). Every megabyte written is handed to
+    // the disk to write out while the caller goes on.
     int write(const void* data, std::size_t n);
     // Flushes the temporary file to the disk and closes it: after this only the
     // rename is left. 0, or the errno of the failure.
@@ -58,6 +59,10 @@ private:
     int folder_ = -1;     // the target's folder, which every name is taken from
     std::string name_;    // the target's name in it
     std::string temp_;    // the temporary file's name, empty while it has none
+    // What write has written, and how much of it the disk was asked to start on.
+    static constexpr std::uint64_t writebackStep = 1 << 20;
+    std::uint64_t written_ = 0;
+    std::uint64_t queued_ = 0;
     int fd_ = -1;
     bool finished_ = false;
 };
