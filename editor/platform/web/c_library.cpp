@@ -1,5 +1,6 @@
 // What the browser's C library (Emscripten's, of the version Debian ships)
 // declares but lacks.
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -17,3 +18,7 @@ extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned) {
     }
     return ssize_t(length);
 }
+
+// The page's files live in memory until the folder is synced, so there is no
+// disk to start writing out early: the hint is taken and nothing is to do.
+extern "C" int sync_file_range(int, off_t, off_t, unsigned) { return 0; }
