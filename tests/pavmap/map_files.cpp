@@ -1,7 +1,5 @@
 #include "map_files.h"
 
-#include <png.h>
-
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -66,21 +64,11 @@ Bytes readFile(const std::string& path) {
 }
 
 std::optional<Rgba> readRgba(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    Rgba out;
-    out.width = image.width;
-    out.height = image.height;
-    out.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
+    std::optional<Rgba> out = test_support::readPng(path, 4);
     // Where nothing is seen, the colour carries no meaning.
-    for (std::size_t i = 0; i < out.pixels.size(); i += 4)
-        if (out.pixels[i + 3] == 0) out.pixels[i] = out.pixels[i + 1] = out.pixels[i + 2] = 0;
+    if (out)
+        for (std::size_t i = 0; i < out->pixels.size(); i += 4)
+            if (out->pixels[i + 3] == 0) out->pixels[i] = out->pixels[i + 1] = out->pixels[i + 2] = 0;
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_reader.h"
 #include "support/run_program.h"
 
 namespace pavmap_test {
@@ -28,11 +29,9 @@ Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed);
 
 Bytes readFile(const std::string& path);
 
-struct Rgba {
-    std::uint32_t width = 0, height = 0;
-    Bytes pixels;  // red, green, blue, alpha; a fully transparent pixel is 0, 0, 0, 0
-};
-// The picture at `path` as 8-bit RGBA, or nothing when it cannot be read.
+using Rgba = test_support::Image;
+// The picture at `path` as 8-bit RGBA, a fully transparent pixel 0, 0, 0, 0, or
+// nothing when it cannot be read.
 std::optional<Rgba> readRgba(const std::string& path);
 
 // Runs the built pavmap in `dir`.
