@@ -20,9 +20,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +32,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "quiet_child.h"
 
 namespace {
 
@@ -134,19 +134,8 @@ int main(int argc, char** argv) {
     XSync(p.display, False);
 
     const Clock::time_point t0 = Clock::now();
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
+    const pid_t pid = startQuietChild(argv + 1);
     if (pid < 0) return 2;
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
-        _exit(127);
-    }
     auto end = [&](int status) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

@@ -20,9 +20,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +33,7 @@
 #include <thread>
 
 #include "process_cpu.h"
+#include "quiet_child.h"
 
 namespace {
 
@@ -92,22 +91,10 @@ int main(int argc, char** argv) {
     XSync(display, False);
 
     const Clock::time_point t0 = Clock::now();
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
+    const pid_t pid = startQuietChild(argv + first);
     if (pid < 0) {
         std::perror("launch_probe: fork");
         return 2;
-    }
-    if (pid == 0) {
-        // The program goes with the probe, however the probe ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execvp(argv[first], argv + first);
-        _exit(127);
     }
 
     // Wait for a top-level window of a useful size to be mapped, then for its

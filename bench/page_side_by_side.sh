@@ -16,6 +16,7 @@ web=$(cd "${2:-build-web}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=5
 . "$here/../tests/window/xvfb.sh"
+. "$here/figures.sh"
 
 for program in "$build/bench/input_probe" "$build/editor/app/pavonel" "$web/pavonel.js"; do
     [ -e "$program" ] || { echo "not built: $program" >&2; exit 1; }
@@ -37,27 +38,20 @@ for round in $(seq "$runs"); do
     node "$here/page_probe.mjs" "$web" >>"$work/page.txt" || echo "  round $round: the page's probe failed" >&2
 done
 
-# median NAME FIELD: the median of FIELD=value over the runs of NAME.
-median() {
-    [ -s "$work/$1.txt" ] || { echo nan; return; }
-    tr ' ' '\n' <"$work/$1.txt" | sed -n "s/^$2=//p" | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0 || a == "nan" || b == "nan") print "-"; else printf "%.2f", a / b }'; }
 
-frame=$(median window frame_ms)
+frame=$(median "$work/window.txt" frame_ms)
 echo
 printf '%-46s %10s %10s   %s\n' "Figure (median of $runs), ms" window page "ratio (goal)"
 printf '%-46s %10s %10s   %s (<= 2)\n' "launch or navigation to the first picture" "$frame" \
-    "$(median page frame_ms)" "$(ratio "$(median page frame_ms)" "$frame")"
+    "$(median "$work/page.txt" frame_ms)" "$(ratio "$(median "$work/page.txt" frame_ms)" "$frame")"
 printf '%-46s %10s %10s   %s\n' "  the page reloaded (its folder kept)" "" \
-    "$(median page reload_ms)" "$(ratio "$(median page reload_ms)" "$frame")"
+    "$(median "$work/page.txt" reload_ms)" "$(ratio "$(median "$work/page.txt" reload_ms)" "$frame")"
 for figure in move paint; do
     label="pointer move to changed pixels"
     [ $figure = paint ] && label="press that paints to changed pixels"
-    printf '%-46s %10s %10s   %s (<= 1.5)\n' "$label" "$(median window ${figure}_ms)" \
-        "$(median page ${figure}_ms)" "$(ratio "$(median page ${figure}_ms)" "$(median window ${figure}_ms)")"
+    printf '%-46s %10s %10s   %s (<= 1.5)\n' "$label" "$(median "$work/window.txt" ${figure}_ms)" \
+        "$(median "$work/page.txt" ${figure}_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_ms)" "$(median "$work/window.txt" ${figure}_ms)")"
 done
-printf '%-46s %10s %10s\n' "  the page's part, from its handler on" "" "$(median page handler_ms)"
+printf '%-46s %10s %10s\n' "  the page's part, from its handler on" "" "$(median "$work/page.txt" handler_ms)"
 missed=$(cat "$work"/*.txt | sed -n 's/.*missed=\([0-9]*\).*/\1/p' | awk '{ s += $1 } END { print s + 0 }')
 [ "$missed" = 0 ] || echo "($missed inputs changed no pixel within a second and are left out)"

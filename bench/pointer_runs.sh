@@ -1,6 +1,6 @@
 # Sourced by bench/side_by_side.sh (which gives build, here, work, runs, tiled,
-# servers, under_pointer, median and ratio): the pointer over the map, pavonel
-# beside Tiled.
+# servers, under_pointer and the helpers of figures.sh): the pointer over the
+# map, pavonel beside Tiled.
 #
 # Method. One Xvfb of 1920 x 1080 holds one program at a time. The map is the
 # demo world (30 x 20 cells of 16 x 16), exported for Tiled with pavmap export
@@ -154,20 +154,12 @@ for round in $(seq "$runs"); do
 done
 
 # pointer_figure NAME MODE FIELD: "median (lowest-highest)" over the rounds.
-pointer_figure() {
-    local file=$work/pointer/$1-$2.txt
-    [ -s "$file" ] || { echo "-"; return; }
-    tr ' ' '\n' <"$file" | sed -n "s/^$3=//p" | sort -g | awk '
-        { v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%g (%g-%g)\n", m, v[1], v[NR] }'
-}
-pointer_median() { pointer_figure "$@" | awk '{ print $1 == "-" ? "nan" : $1 }'; }
+pointer_figure() { spread "$work/pointer/$1-$2.txt" "$3"; }
 
 # pointer_goal TEXT MODE FIELD MOST: pavonel's median over Tiled's.
 pointer_goal() {
     local r
-    r=$(ratio "$(pointer_median pavonel "$2" "$3")" "$(pointer_median tiled "$2" "$3")")
+    r=$(ratio "$(median "$work/pointer/pavonel-$2.txt" "$3")" "$(median "$work/pointer/tiled-$2.txt" "$3")")
     [ "$r" = - ] && return
     printf 'goal: %s, pavonel/Tiled (<= %s): %s, %s\n' "$1" "$4" "$r" \
         "$(awk -v r="$r" -v m="$4" 'BEGIN { print r <= m ? "holds" : "does not hold" }')"

@@ -21,6 +21,7 @@ results=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 runs=5
 . "$here/../tests/window/xvfb.sh"
+. "$here/figures.sh"
 
 probe=$build/bench/launch_probe
 bare=$build/bench/bare_window
@@ -89,20 +90,13 @@ for round in $(seq "$runs"); do
     for pid in "${pids[@]}"; do wait "$pid" || echo "  round $round: a launch failed" >&2; done
 done
 
-# median NAME FIELD: the median of FIELD=value over the runs of NAME.
-median() {
-    [ -s "$work/$1.txt" ] || { echo nan; return; }
-    tr ' ' '\n' <"$work/$1.txt" | sed -n "s/^$2=//p" | sort -g |
-        awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0 || a == "nan" || b == "nan") print "-"; else printf "%.3f", a / b }'; }
 
 declare -A figure
 for name in "${names[@]}"; do
-    figure[$name,frame]=$(median "$name" frame_ms)
-    figure[$name,map]=$(median "$name" map_ms)
-    figure[$name,rss]=$(awk -v k="$(median "$name" rss_kb)" 'BEGIN { printf "%.1f", k / 1024 }')
-    figure[$name,cpu]=$(median "$name" idle_cpu_ms)
+    figure[$name,frame]=$(median "$work/$name.txt" frame_ms)
+    figure[$name,map]=$(median "$work/$name.txt" map_ms)
+    figure[$name,rss]=$(awk -v k="$(median "$work/$name.txt" rss_kb)" 'BEGIN { printf "%.1f", k / 1024 }')
+    figure[$name,cpu]=$(median "$work/$name.txt" idle_cpu_ms)
 done
 tiledOf() { if [ -n "$tiled" ]; then echo "${figure[tiled,$1]}"; else echo nan; fi; }
 
