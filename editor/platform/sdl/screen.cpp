@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,18 @@ int displayLost(Display*) {
     std::fputs("pavonel: the connection to the display was lost\n", stderr);
     std::fflush(stdout);
     _exit(1);
+}
+
+// SDL ends a wait for events by sending its own window a message over a second
+// connection to the display. One sent as the window closes can reach the
+// server after the window is gone, on a busy machine: there is nobody left to
+// wake, and the error it draws would end the program through Xlib's handler.
+// That error alone is let pass; every other goes to the handler there was.
+XErrorHandler previousErrorHandler = nullptr;
+
+int lateWakeupOrError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
 
 // The size in pixels the window really has on the display. SDL's idea of it
@@ -70,6 +83,11 @@ void prepareVideo() {
     // the motions of a drag that leaves it (X grabs the pointer implicitly),
     // and SDL's grab costs two waits for the server per click.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // Before SDL starts: SDL passes the errors it does not expect on to the
+    // handler it found, and puts that one back as it ends, when the late
+    // wakeup's error comes in. Once only, so that it never chains to itself.
+    if (const XErrorHandler was = XSetErrorHandler(lateWakeupOrError); was != lateWakeupOrError)
+        previousErrorHandler = was;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     takeHangUpAsQuit();
     // Without a display SDL falls back on drawing into memory, where nobody
