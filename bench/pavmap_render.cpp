@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -25,6 +24,7 @@
 #include "goals.h"
 #include "pavmap/indexed_png.h"
 #include "pavmap/world_picture.h"
+#include "support/file_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 
@@ -35,11 +35,6 @@ constexpr std::uint16_t cols = 255, rows = 257;
 const test_support::ScratchDir& folder() {
     static const test_support::ScratchDir dir("pavmap-bench");
     return dir;
-}
-
-std::vector<std::uint8_t> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Scene {
@@ -53,15 +48,14 @@ struct Scene {
 const Scene& scene() {
     static const Scene made = [] {
         Scene s;
-        const auto til = readAll(DEMO_TILES);
+        const auto til = test_support::readBytes(DEMO_TILES);
         s.tiles.assign(til.begin() + 20, til.end());
         s.tileCount = std::uint32_t(s.tiles.size() / 256);
         std::mt19937 random(5);
         s.cells.resize(std::size_t(cols) * rows);
         for (auto& c : s.cells)
             c = random() % 10 == 0 ? 255 : std::uint8_t(random() % s.tileCount);
-        std::ofstream(folder() / "demo.til", std::ios::binary)
-            .write(reinterpret_cast<const char*>(til.data()), std::streamsize(til.size()));
+        test_support::writeBytes(folder() / "demo.til", til);
         if (wld::writeFile((folder() / "big.wld").c_str(), "demo.til", cols, rows, s.cells.data()))
             throw std::runtime_error("cannot write the world");
         return s;

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "run_pavconv.h"
+#include "support/file_bytes.h"
 #include "support/scratch_dir.h"
 #include "spr_fixtures.h"
 
@@ -103,10 +103,7 @@ Listing listFolder(const fs::path& dir) {
         } else if (item.is_directory()) {
             listing.entries[name] = describe(folder(name));
         } else {
-            std::ifstream in(item.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            listing.entries[name] = bytes.str();
+            listing.entries[name] = test_support::readText(item.path());
         }
     }
     return listing;
@@ -280,10 +277,7 @@ TEST(PavconvKilled, PartWayLeavesTheOldTargetAsItWas) {
     ASSERT_TRUE(fed) << "pavconv did not take its source";
     EXPECT_EQ(status, 128 + SIGKILL);
 
-    std::ifstream in(dir / "big.TIL", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), old);
+    EXPECT_EQ(test_support::readText(dir / "big.TIL"), old);
     // Where the file system gives unnamed files, nothing else is left either.
     const int probe = open(dir.path().c_str(), O_TMPFILE | O_RDWR, 0600);
     if (probe < 0) GTEST_SKIP() << "no unnamed files here: a temporary file may stay";

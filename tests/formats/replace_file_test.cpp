@@ -12,11 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
 #include "support/scratch_dir.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<char>;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
+using test_support::Bytes;
+using test_support::readBytes;
+using test_support::writeBytes;
 
 std::vector<std::string> listing(const std::string& dir) {
     std::vector<std::string> names;

@@ -53,12 +53,12 @@ TEST_P(PavmapRefuses, WithItsReasonAndStatusAndWritesNothing) {
     writeWorld(dir / "empty.wld", "nothing.til", 2, 2, {255, 255, 255, 255});
     writeTiles(dir / "nothing.til", 8, 8, 0, 1);
     writeTiles(dir / "flat.til", 8, 0, 0, 1);
-    Bytes cut = readFile(dir / "world.wld");
+    Bytes cut = readBytes(dir / "world.wld");
     cut.pop_back();
     std::ofstream(dir / "cut.wld", std::ios::binary)
         .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
     fs::create_directory(dir / "folder.wld");
-    const Bytes worldBefore = readFile(dir / "world.wld");
+    const Bytes worldBefore = readBytes(dir / "world.wld");
     const auto before = filesIn(dir.path());
 
     const BadRun& run = GetParam();
@@ -72,7 +72,7 @@ TEST_P(PavmapRefuses, WithItsReasonAndStatusAndWritesNothing) {
         EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
     }
     EXPECT_EQ(filesIn(dir.path()), before);
-    EXPECT_EQ(readFile(dir / "world.wld"), worldBefore);
+    EXPECT_EQ(readBytes(dir / "world.wld"), worldBefore);
 }
 
 const BadRun badRuns[] = {
@@ -188,14 +188,14 @@ TEST(PavmapRender, FindsTheTileSetAsTheEditorDoesThenBesideTheWorld) {
     // From the world's own folder, and from its parent: beside the world.
     EXPECT_EQ(runPavmap(dir / "maps", {"render", "w.wld"}).status, 0);
     EXPECT_EQ(runPavmap(dir.path(), {"render", "maps/w.wld", "-o", "b.png"}).status, 0);
-    EXPECT_EQ(readFile(dir / "maps/w.png"), readFile(dir / "b.png"));
+    EXPECT_EQ(readBytes(dir / "maps/w.png"), readBytes(dir / "b.png"));
     // A set of that name in the current folder comes first, as in the editor.
     writeTiles(dir / "all.til", 16, 16, 1, 3);
     ASSERT_EQ(runPavmap(dir.path(), {"render", "maps/w.wld", "-o", "c.png"}).status, 0);
-    EXPECT_NE(readFile(dir / "c.png"), readFile(dir / "b.png"));
+    EXPECT_NE(readBytes(dir / "c.png"), readBytes(dir / "b.png"));
     // --tiles overrides both.
     ASSERT_EQ(runPavmap(dir.path(), {"render", "maps/w.wld", "-o", "d.png", "--tiles", "maps/all.til"}).status, 0);
-    EXPECT_EQ(readFile(dir / "d.png"), readFile(dir / "b.png"));
+    EXPECT_EQ(readBytes(dir / "d.png"), readBytes(dir / "b.png"));
 }
 
 TEST(PavmapRender, VerboseCountsCellsPastTheEndOfTheSet) {
@@ -288,13 +288,13 @@ TEST(PavmapResize, WritesTheWorldWithItsTileSetNameAndCropsOnlyWhenAsked) {
     ASSERT_EQ(runPavmap(dir.path(), {"resize", "w.wld", "--size", "4x2", "-o", "big.wld"}).status, 0);
     Bytes expected;
     writeWorld(dir / "expected.wld", "my tiles.til", 4, 2, {1, 2, 3, 255, 4, 5, 6, 255});
-    EXPECT_EQ(readFile(dir / "big.wld"), readFile(dir / "expected.wld"));
+    EXPECT_EQ(readBytes(dir / "big.wld"), readBytes(dir / "expected.wld"));
 
     const auto crop = runPavmap(dir.path(), {"resize", "w.wld", "--size", "1x1", "--crop", "-v"});
     ASSERT_EQ(crop.status, 0) << crop.errors;
     EXPECT_NE(crop.errors.find("dropped 5 cells"), std::string::npos) << crop.errors;
     writeWorld(dir / "expected.wld", "my tiles.til", 1, 1, {1});
-    EXPECT_EQ(readFile(dir / "w.wld"), readFile(dir / "expected.wld"));
+    EXPECT_EQ(readBytes(dir / "w.wld"), readBytes(dir / "expected.wld"));
 }
 
 }  // namespace

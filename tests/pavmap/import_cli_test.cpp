@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "map_fixtures.h"
 #include "map_files.h"
@@ -18,26 +17,19 @@ using namespace pavmap_test;
 
 const std::string folderMark = "<folder>";
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // Every entry of a folder by path: a file's bytes, or the folder mark.
 std::map<std::string, std::string> listing(const fs::path& dir) {
     std::map<std::string, std::string> entries;
     for (const auto& item : fs::recursive_directory_iterator(dir))
         entries[item.path().lexically_relative(dir).string()] =
-            item.is_directory() ? folderMark : fileBytes(item.path());
+            item.is_directory() ? folderMark : readText(item.path());
     return entries;
 }
 
 std::string pngBytes(const PngPicture& picture) {
     test_support::ScratchDir scratch("pavmap-png");
     writePng(scratch / "p.png", picture);
-    return fileBytes(scratch / "p.png");
+    return readText(scratch / "p.png");
 }
 
 std::string rgbaPng(std::uint32_t w, std::uint32_t h, std::uint32_t pixel) {

@@ -1,24 +1,11 @@
 #include "map_files.h"
 
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <stdexcept>
 
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
 
 namespace pavmap_test {
-
-namespace {
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace
 
 Bytes tilePixels(std::uint8_t w, std::uint8_t h, std::uint32_t count, unsigned seed) {
     std::mt19937 random(seed);
@@ -56,11 +43,6 @@ Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed) {
     Bytes cells(count);
     for (auto& c : cells) c = values[random() % values.size()];
     return cells;
-}
-
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 std::optional<Rgba> readRgba(const std::string& path) {

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
 namespace pavmap_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using test_support::Bytes;
+using test_support::readBytes;
+using test_support::readText;
+using test_support::writeBytes;
 
 // A TIL file of `count` tiles whose pixels are drawn from a seed; every
 // tile holds the indices 231 and 255 among others, the two the pictures
@@ -26,8 +30,6 @@ void writeWorld(const std::string& path, const std::string& tileSetName, std::ui
                 std::uint16_t rows, const Bytes& cells);
 // cols x rows cells drawn from `values`, by a seed.
 Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed);
-
-Bytes readFile(const std::string& path);
 
 using Rgba = test_support::Image;
 // The picture at `path` as 8-bit RGBA, a fully transparent pixel 0, 0, 0, 0, or

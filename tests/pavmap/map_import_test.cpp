@@ -15,7 +15,6 @@
 namespace {
 
 using namespace pavmap_test;
-using Bytes = std::vector<std::uint8_t>;
 
 const pavmap::Palette8 palette = palette::widened(builtinPalette);
 
@@ -125,8 +124,8 @@ TEST_F(MapImportTest, EveryNotationAndEncodingGivesTheSameWorld) {
         EXPECT_EQ(report.cols, 3u);
         EXPECT_EQ(report.rows, 2u);
         EXPECT_EQ(report.tiles, 4u);
-        EXPECT_EQ(pavmap_test::readFile(dir / "world.wld"), wld("world.til", 3, 2, cells));
-        EXPECT_EQ(pavmap_test::readFile(dir / "world.til"), fourTileTil());
+        EXPECT_EQ(pavmap_test::readBytes(dir / "world.wld"), wld("world.til", 3, 2, cells));
+        EXPECT_EQ(pavmap_test::readBytes(dir / "world.til"), fourTileTil());
         std::filesystem::remove(dir / "world.wld");
         std::filesystem::remove(dir / "world.til");
     }
@@ -138,8 +137,8 @@ TEST_F(MapImportTest, TheWorldNamesItsTileSetBesideIt) {
     std::filesystem::create_directory(dir / "out");
     const pavmap::MapReport report = import("m.tmj", "out/castle.wld");
     EXPECT_EQ(report.tileSet, dir / "out/castle.til");
-    EXPECT_EQ(pavmap_test::readFile(dir / "out/castle.wld"), wld("castle.til", 3, 2, cells));
-    EXPECT_EQ(pavmap_test::readFile(dir / "out/castle.til"), fourTileTil());
+    EXPECT_EQ(pavmap_test::readBytes(dir / "out/castle.wld"), wld("castle.til", 3, 2, cells));
+    EXPECT_EQ(pavmap_test::readBytes(dir / "out/castle.til"), fourTileTil());
 }
 
 TEST_F(MapImportTest, IdsPastTheTilesetStayAsCellsUpTo254) {
@@ -148,7 +147,7 @@ TEST_F(MapImportTest, IdsPastTheTilesetStayAsCellsUpTo254) {
     writePng(dir / "four.png", fourTileSheet());
     put("m.tmx", tmx(2, 2, tmxTileset("four.png", 5), "<data encoding=\"csv\">5,15,0,259</data>"));
     const pavmap::MapReport report = import("m.tmx");
-    EXPECT_EQ(pavmap_test::readFile(dir / "world.wld"), wld("world.til", 2, 2, {0, 10, 255, 254}));
+    EXPECT_EQ(pavmap_test::readBytes(dir / "world.wld"), wld("world.til", 2, 2, {0, 10, 255, 254}));
     EXPECT_EQ(report.pastEnd, 2u);
 }
 
@@ -182,7 +181,7 @@ TEST_F(MapImportTest, TilesetMarginSpacingAndColourKey) {
             for (int dx = 0; dx < 2; ++dx)
                 expected.push_back(x0 + dx == 2 && y0 + dy == 2 ? 0 : std::uint8_t(100 + 16 * (y0 + dy) + x0 + dx));
     }
-    EXPECT_EQ(pavmap_test::readFile(dir / "world.til"), expected);
+    EXPECT_EQ(pavmap_test::readBytes(dir / "world.til"), expected);
 }
 
 TEST_F(MapImportTest, ATilesetsOwnTileCountKeepsTheTilesThatFollowOut) {
@@ -196,7 +195,7 @@ TEST_F(MapImportTest, ATilesetsOwnTileCountKeepsTheTilesThatFollowOut) {
     put("m.tmx", tmx(2, 1, tsx, "<data encoding=\"csv\">1,4</data>"));
     EXPECT_EQ(import("m.tmx").pastEnd, 1u);
     const Bytes four = fourTileTil();
-    EXPECT_EQ(pavmap_test::readFile(dir / "world.til"), Bytes(four.begin(), four.end() - 4));
+    EXPECT_EQ(pavmap_test::readBytes(dir / "world.til"), Bytes(four.begin(), four.end() - 4));
 
     const std::string tsj = replaced(tmjTileset("four.png"), "\"margin\"",
                                      "\"properties\":[{\"name\":\"tilTileCount\",\"type\":\"int\","

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "formats/palette.h"
 #include "map_files.h"
@@ -33,13 +32,6 @@ const WorldCase worldCases[] = {
     {"no_tiles", 8, 8, 0, 5, 4, {0, 5, 254, 255}},
 };
 
-std::string textOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -58,8 +50,8 @@ protected:
         writeTiles(dir / "set.til", c.tileW, c.tileH, c.tiles, 7);
         cells = someCells(std::uint32_t(c.cols) * c.rows, c.values, 11);
         writeWorld(dir / "set.wld", "set.til", c.cols, c.rows, cells);
-        original = readFile(dir / "set.wld");
-        originalTiles = readFile(dir / "set.til");
+        original = readBytes(dir / "set.wld");
+        originalTiles = readBytes(dir / "set.til");
     }
 
     // Imports `map` as back.wld and checks it is the world it came from,
@@ -71,8 +63,8 @@ protected:
         const std::string name = "back.til";
         std::fill(expected.begin(), expected.begin() + 48, 0);
         std::copy(name.begin(), name.end(), expected.begin());
-        EXPECT_EQ(readFile(dir / "back.wld"), expected);
-        EXPECT_EQ(readFile(dir / "back.til"), originalTiles);
+        EXPECT_EQ(readBytes(dir / "back.wld"), expected);
+        EXPECT_EQ(readBytes(dir / "back.til"), originalTiles);
     }
 
     test_support::ScratchDir dir{"pavmap-round-trip"};
@@ -101,7 +93,7 @@ TEST_P(RoundTrip, AMapSavedByTiledItself) {
 
 TEST_P(RoundTrip, LayerDataPackedWithZlibByHand) {
     ASSERT_EQ(runPavmap(dir.path(), {"export", "set.wld", "-o", "ours.tmx"}).status, 0);
-    std::string map = textOf(dir / "ours.tmx");
+    std::string map = readText(dir / "ours.tmx");
     const std::size_t from = map.find("<data encoding=\"csv\">");
     const std::size_t to = map.find("</data>", from);
     ASSERT_NE(from, std::string::npos);

@@ -17,7 +17,7 @@ namespace {
 using pavmap::Failure;
 using pavmap::SheetImport;
 using pavmap_test::PngPicture;
-using Bytes = std::vector<std::uint8_t>;
+using pavmap_test::Bytes;
 
 const pavmap::Palette8 palette = palette::widened(builtinPalette);
 
@@ -160,7 +160,7 @@ TEST_F(SheetImportTest, EveryColourTypeAndDepthMapsToThePalette) {
         const SheetImport j = job(c.picture, 2, 2);
         const pavmap::SheetReport report = pavmap::importSheet(j, palette);
         EXPECT_EQ(report.tiles, 2u);
-        EXPECT_EQ(pavmap_test::readFile(j.output), til(2, 2, twoTiles(c.indices)));
+        EXPECT_EQ(pavmap_test::readBytes(j.output), til(2, 2, twoTiles(c.indices)));
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(SheetImportTest, TilesAreCutLeftToRightThenTopToBottom) {
         }
     const SheetImport j = job(pavmap_test::rgbaPicture(6, 4, pixels), 3, 2);
     pavmap::importSheet(j, palette);
-    EXPECT_EQ(pavmap_test::readFile(j.output), til(3, 2, {100, 101, 102, 110, 111, 112,    // tile 0
+    EXPECT_EQ(pavmap_test::readBytes(j.output), til(3, 2, {100, 101, 102, 110, 111, 112,    // tile 0
                                               103, 104, 105, 113, 114, 115,    // tile 1
                                               120, 121, 122, 130, 131, 132,    // tile 2
                                               123, 124, 125, 133, 134, 135})); // tile 3
@@ -217,7 +217,7 @@ TEST_F(SheetImportTest, ColoursMatchExactlyOrByNearestSquaredDistance) {
             continue;
         }
         const pavmap::SheetReport report = pavmap::importSheet(j, palette);
-        EXPECT_EQ(pavmap_test::readFile(j.output), til(1, 1, {std::uint8_t(c.index)}));
+        EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, {std::uint8_t(c.index)}));
         EXPECT_EQ(report.moved, c.moved);
     }
 }
@@ -261,7 +261,7 @@ TEST_F(SheetImportTest, SixteenBitColoursBetweenEightBitStepsAreNoExactMatch) {
                                     "nearest entry)");
     j.nearest = true;
     EXPECT_EQ(pavmap::importSheet(j, palette).moved, 1u);
-    EXPECT_EQ(pavmap_test::readFile(j.output), til(1, 1, {4, 4}));
+    EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, {4, 4}));
 }
 
 TEST_F(SheetImportTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedOrCropped) {
@@ -280,7 +280,7 @@ TEST_F(SheetImportTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedOrCropped) {
     EXPECT_EQ(report.tiles, 2u);
     EXPECT_EQ(report.droppedW, 1u);
     EXPECT_EQ(report.droppedH, 1u);
-    EXPECT_EQ(pavmap_test::readFile(j.output), til(2, 2, Bytes(8, 1)));
+    EXPECT_EQ(pavmap_test::readBytes(j.output), til(2, 2, Bytes(8, 1)));
 
     j = job(pavmap_test::rgbaPicture(1, 1, {0x000000FF}), 2, 2);
     j.crop = true;
@@ -291,7 +291,7 @@ TEST_F(SheetImportTest, AtMost65535Tiles) {
     PngPicture p = picture(PNG_COLOR_TYPE_GRAY, 1, 65535, 1, std::vector<std::uint16_t>(65535, 1));
     const SheetImport most = job(p, 1, 1);
     EXPECT_EQ(pavmap::importSheet(most, palette).tiles, 65535u);
-    EXPECT_EQ(pavmap_test::readFile(most.output), til(1, 1, Bytes(65535, 15)));
+    EXPECT_EQ(pavmap_test::readBytes(most.output), til(1, 1, Bytes(65535, 15)));
 
     p = picture(PNG_COLOR_TYPE_GRAY, 1, 256, 256, std::vector<std::uint16_t>(65536, 0));
     const SheetImport tooMany = job(p, 1, 1);
@@ -307,7 +307,7 @@ TEST_F(SheetImportTest, AFailureLeavesTheOldTileSetAndNoOtherFile) {
     const SheetImport j = job(pavmap_test::rgbaPicture(4, 64, pixels), 2, 2);
     std::ofstream(j.output, std::ios::binary) << "old tile set";
     EXPECT_THROW(pavmap::importSheet(j, palette), Failure);
-    EXPECT_EQ(pavmap_test::readFile(j.output), Bytes({'o', 'l', 'd', ' ', 't', 'i', 'l', 'e', ' ', 's', 'e', 't'}));
+    EXPECT_EQ(pavmap_test::readBytes(j.output), Bytes({'o', 'l', 'd', ' ', 't', 'i', 'l', 'e', ' ', 's', 'e', 't'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 

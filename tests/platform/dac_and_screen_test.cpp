@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
 
@@ -69,8 +68,7 @@ TEST(Screen, ShotShowsThePaletteWidenedAndDumpTheVisibleBytes) {
     EXPECT_EQ(image->at(1, 0), (test_support::Image::Colour{0, 0, 0}));
     EXPECT_EQ(platform::headless::colourAt(0, 0), (platform::headless::Rgb{170, 0, 0}));
 
-    std::ifstream in(dump, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const test_support::Bytes bytes = test_support::readBytes(dump);
     ASSERT_EQ(bytes.size(), platform::visibleSize);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), frame));
 }

@@ -4,27 +4,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-std::vector<unsigned char> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::vector<unsigned char> til = readAll(SAMPLES_DIR "/demo.til");
+        const std::vector<unsigned char> til = test_support::readBytes(SAMPLES_DIR "/demo.til");
         ASSERT_GT(til.size(), 20u);
-        std::ofstream(dir + "/demo.til", std::ios::binary)
-            .write(reinterpret_cast<const char*>(til.data()), std::streamsize(til.size()));
+        test_support::writeBytes(dir + "/demo.til", til);
         tiles = til;
     }
     // Runs the program in the scratch directory on a script; its exit status.
@@ -44,16 +37,15 @@ protected:
 };
 
 TEST_F(Scenario, PaintEraseScrollSaveAndQuit) {
-    ASSERT_EQ(run("paint_and_save.script"), 0) << std::string(readAll(dir + "/stderr.txt").begin(),
-                                                              readAll(dir + "/stderr.txt").end());
-    const std::vector<unsigned char> out = readAll(dir + "/stdout.txt");
+    ASSERT_EQ(run("paint_and_save.script"), 0) << test_support::readText(dir + "/stderr.txt");
+    const std::vector<unsigned char> out = test_support::readBytes(dir + "/stdout.txt");
     EXPECT_EQ(std::string(out.begin(), out.end()),
               "Thank you for using my software, hope you enjoyed it!\n"
               "Feel free to send any comment or feedback to: pavonel@example.org\n");
 
     // The view, scrolled one cell right: world cells (1, 0) and (1, 1) are empty,
     // (2, 1) and (3, 1) hold tile 2; below them the black strip of 8 rows.
-    const std::vector<unsigned char> screen = readAll(dir + "/painted.dump");
+    const std::vector<unsigned char> screen = test_support::readBytes(dir + "/painted.dump");
     ASSERT_EQ(screen.size(), 64000u);
     auto at = [&](unsigned x, unsigned y) { return screen[y * 320 + x]; };
     for (unsigned r = 0; r < 16; ++r)
@@ -67,7 +59,7 @@ TEST_F(Scenario, PaintEraseScrollSaveAndQuit) {
     EXPECT_EQ(at(240, 100), 0);
 
     // The saved world: the tile set's name, 20 x 40 cells, the painted ones.
-    const std::vector<unsigned char> wld = readAll(dir + "/painted.wld");
+    const std::vector<unsigned char> wld = test_support::readBytes(dir + "/painted.wld");
     ASSERT_EQ(wld.size(), 852u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wld.data())), "demo.til");
     EXPECT_EQ(wld[48] | wld[49] << 8, 20);

@@ -1,8 +1,6 @@
 #include "support/editor_session.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 #include "app/main_screen.h"
@@ -103,18 +101,6 @@ Bytes wldFile(const std::string& tileSetName, std::uint16_t cols, std::uint16_t 
     bytes[51] = std::uint8_t(rows >> 8);
     std::copy(cells.begin(), cells.end(), bytes.begin() + 52);
     return bytes;
-}
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    EXPECT_TRUE(out.good()) << path;
-    return path;
 }
 
 std::string writeTil(const std::string& path, std::uint8_t w, std::uint8_t h, unsigned count,

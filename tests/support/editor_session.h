@@ -19,6 +19,7 @@
 #include "app/main_screen.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 #include "support/main_screen_points.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
@@ -26,8 +27,6 @@
 #include "world/world_view.h"
 
 namespace test_support {
-
-using Bytes = std::vector<std::uint8_t>;
 
 class EditorSession {
 public:
@@ -94,9 +93,6 @@ Bytes tilFile(std::uint8_t w, std::uint8_t h, unsigned count, unsigned extra = 0
 // A WLD file as the editor writes it.
 Bytes wldFile(const std::string& tileSetName, std::uint16_t cols, std::uint16_t rows,
               const Bytes& cells);
-Bytes readBytes(const std::string& path);
-// Writes the file and gives back its path.
-std::string writeBytes(const std::string& path, const Bytes& bytes);
 std::string writeTil(const std::string& path, std::uint8_t w, std::uint8_t h, unsigned count,
                      unsigned extra = 0);
 // A near-heap copy of a text, as the input box hands one over.

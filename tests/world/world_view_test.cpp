@@ -95,7 +95,7 @@ TEST(WorldDrawing, CellsWithoutATileAreGreyAndKeepTheirValue) {
     EditorSession session;
     // Square tiles of the sizes a redraw copies whole rows of, and tiles that are not.
     const std::pair<std::uint8_t, std::uint8_t> sizes[] = {{16, 16}, {8, 8}, {16, 8}};
-    for (const auto [w, h] : sizes) {
+    for (const auto& [w, h] : sizes) {
         for (unsigned count : {256u, 100u}) {
             loadTiles(w, h, count);
             // 200, an empty cell, 100 (the first number past the smaller set), then 7s.
