@@ -45,6 +45,13 @@ Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed) {
     return cells;
 }
 
+Bytes writeCase(const WorldCase& c, const std::string& dir, const std::string& world) {
+    writeTiles(dir + "/set.til", c.tileW, c.tileH, c.tiles, 7);
+    Bytes cells = someCells(std::uint32_t(c.cols) * c.rows, c.values, 11);
+    writeWorld(dir + "/" + world, "set.til", c.cols, c.rows, cells);
+    return cells;
+}
+
 std::optional<Rgba> readRgba(const std::string& path) {
     std::optional<Rgba> out = test_support::readPng(path, 4);
     // Where nothing is seen, the colour carries no meaning.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ void writeWorld(const std::string& path, const std::string& tileSetName, std::ui
                 std::uint16_t rows, const Bytes& cells);
 // cols x rows cells drawn from `values`, by a seed.
 Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed);
+
+// A world and its tile set, for the tables of cases.
+struct WorldCase {
+    const char* name;
+    std::uint8_t tileW, tileH;
+    std::uint32_t tiles;
+    std::uint16_t cols, rows;
+    Bytes values;  // the cells are drawn from these
+    unsigned scale = 1;  // for the render
+};
+inline std::ostream& operator<<(std::ostream& out, const WorldCase& c) { return out << c.name; }
+// Writes the case's tile set as `dir`/set.til and its world, naming that set,
+// as `dir`/`world`; the world's cells.
+Bytes writeCase(const WorldCase& c, const std::string& dir, const std::string& world);
 
 using Rgba = test_support::Image;
 // The picture at `path` as 8-bit RGBA, a fully transparent pixel 0, 0, 0, 0, or

@@ -14,18 +14,7 @@
 namespace pavmap_test {
 namespace {
 
-struct MapCase {
-    const char* name;
-    std::uint8_t tileW, tileH;
-    std::uint32_t tiles;
-    std::uint16_t cols, rows;
-    Bytes values;  // the cells are drawn from these
-    unsigned scale;
-};
-
-std::ostream& operator<<(std::ostream& out, const MapCase& c) { return out << c.name; }
-
-const MapCase mapCases[] = {
+const WorldCase mapCases[] = {
     {"tiles8x8_world30x20_empty_and_past_the_end", 8, 8, 10, 30, 20, {0, 3, 9, 10, 77, 254, 255}, 1},
     {"tiles16x16_world30x20", 16, 16, 40, 30, 20, {0, 1, 17, 38, 39}, 1},
     {"tiles32x32_world5x4", 32, 32, 6, 5, 4, {0, 5, 6, 255}, 1},
@@ -71,15 +60,12 @@ nlohmann::json readJson(const std::string& path) {
     return nlohmann::json::parse(in);
 }
 
-class TiledJudges : public ::testing::TestWithParam<MapCase> {
+class TiledJudges : public ::testing::TestWithParam<WorldCase> {
 protected:
     // The case's world and tile set in a scratch folder, as "world.wld" and
     // "set.til".
     void SetUp() override {
-        const MapCase& c = GetParam();
-        writeTiles(dir / "set.til", c.tileW, c.tileH, c.tiles, 7);
-        writeWorld(dir / "world.wld", "set.til", c.cols, c.rows,
-                   someCells(std::uint32_t(c.cols) * c.rows, c.values, 11));
+        writeCase(GetParam(), dir.path(), "world.wld");
     }
 
     test_support::ScratchDir dir{"pavmap-peers"};

@@ -14,16 +14,6 @@
 namespace pavmap_test {
 namespace {
 
-struct WorldCase {
-    const char* name;
-    std::uint8_t tileW, tileH;
-    std::uint32_t tiles;
-    std::uint16_t cols, rows;
-    Bytes values;  // the cells are drawn from these
-};
-
-std::ostream& operator<<(std::ostream& out, const WorldCase& c) { return out << c.name; }
-
 const WorldCase worldCases[] = {
     {"tiles8x8_empty_and_past_the_end", 8, 8, 10, 30, 20, {0, 3, 9, 10, 77, 254, 255}},
     {"tiles7x5_one_cell", 7, 5, 3, 1, 1, {2}},
@@ -46,10 +36,7 @@ std::vector<std::uint32_t> idsOf(const Bytes& cells) {
 class RoundTrip : public ::testing::TestWithParam<WorldCase> {
 protected:
     void SetUp() override {
-        const WorldCase& c = GetParam();
-        writeTiles(dir / "set.til", c.tileW, c.tileH, c.tiles, 7);
-        cells = someCells(std::uint32_t(c.cols) * c.rows, c.values, 11);
-        writeWorld(dir / "set.wld", "set.til", c.cols, c.rows, cells);
+        cells = writeCase(GetParam(), dir.path(), "set.wld");
         original = readBytes(dir / "set.wld");
         originalTiles = readBytes(dir / "set.til");
     }
