@@ -11,14 +11,16 @@
 //   paint_ms  the same for 50 presses in one cell, erasing and painting it in
 //             turn;
 //   handler_ms the median of both from the moment the page's handler took
-//             the event in: what is left once the browser has delivered it.
+//             the event in: what is left once the browser has delivered it;
+//   move_delivery_ms, paint_delivery_ms
+//             the medians of the browser's part of each: from the input
+//             event to the page's handler, before any of the page's code runs.
 //
 // The same moves and presses as bench/input_probe. Prints one line like it.
 //
-// usage: node bench/page_probe.mjs BUILD-WEB-DIR
+// usage: node bench/page_probe.mjs URL   (the page, served from build-web)
 import { Browser } from '../tests/page/browser.mjs';
 import { Replayer, parseScript } from '../tests/page/replay.mjs';
-import { serve } from '../tests/page/server.mjs';
 
 const median = (v) => {
   if (!v.length) return NaN;
@@ -26,26 +28,31 @@ const median = (v) => {
   return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
 };
 
-const server = await serve(process.argv[2] || 'build-web');
+const url = process.argv[2];
+if (!url) {
+  console.error('usage: node bench/page_probe.mjs URL');
+  process.exit(2);
+}
 const browser = await Browser.launch({ width: 1240, height: 760 });
 try {
   const page = browser.page;
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1240, height: 760, deviceScaleFactor: 1, mobile: false });
-  await page.navigate(server.url);
+  await page.navigate(url);
   const replayer = new Replayer(page);
   await replayer.settled();
   const frameMs = await page.evaluate('pavonel.firstPictureAt()');
-  await page.navigate(server.url);
+  await page.navigate(url);
   await replayer.settled();
   const reloadMs = await page.evaluate('pavonel.firstPictureAt()');
   await replayer.run(parseScript('key 13\nclick 260 140\ntype demo.wld\nenter\n'));
 
   const latency = () => page.evaluate('[pavonel.inputToPicture(), pavonel.handlerToPicture()]');
-  const moves = [], paints = [], handler = [];
+  const moves = { ms: [], delivery: [] }, paints = { ms: [], delivery: [] }, handler = [];
   let missed = 0;
-  const take = (list, [ms, handled]) => {
+  const take = (figure, [ms, handled]) => {
     if (!Number.isFinite(ms)) return ++missed;
-    list.push(ms);
+    figure.ms.push(ms);
+    figure.delivery.push(ms - handled);
     handler.push(handled);
   };
   for (let i = 0; i < 200; ++i) {
@@ -60,9 +67,10 @@ try {
     take(paints, await latency());
     await replayer.button(button, false);
   }
-  console.log(`frame_ms=${frameMs.toFixed(2)} reload_ms=${reloadMs.toFixed(2)} move_ms=${median(moves).toFixed(3)} ` +
-              `paint_ms=${median(paints).toFixed(3)} handler_ms=${median(handler).toFixed(3)} missed=${missed}`);
+  const ms = (v) => median(v).toFixed(3);
+  console.log(`frame_ms=${frameMs.toFixed(2)} reload_ms=${reloadMs.toFixed(2)} move_ms=${ms(moves.ms)} ` +
+              `paint_ms=${ms(paints.ms)} handler_ms=${ms(handler)} move_delivery_ms=${ms(moves.delivery)} ` +
+              `paint_delivery_ms=${ms(paints.delivery)} missed=${missed}`);
 } finally {
   await browser.close();
-  await server.close();
 }

@@ -4,7 +4,10 @@
 #
 #   first picture: pavonel launched under Xvfb (bench/input_probe) beside a
 #   navigation of a fresh headless Chromium to the page (bench/page_probe.mjs),
-#   and a reload of it;
+#   and a reload of it. The page is served as `make serve` serves it, by one
+#   server that runs through all the rounds, as a user's server would: one
+#   started afresh for each round would add its own first answers to the
+#   page's time;
 #   input to changed pixels: 200 pointer moves from cell to cell and 50 presses
 #   that erase and paint one cell, through XTest into the window and through
 #   real input events into the page.
@@ -23,19 +26,32 @@ for program in "$build/bench/input_probe" "$build/editor/app/pavonel" "$web/pavo
 done
 
 work=$(mktemp -d)
+server=
 finish() {
     xvfb_stop
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap finish EXIT
 cp "$here/../samples/demo.til" "$here/../samples/demo.wld" "$work/"
 xvfb_start 1280x1024
 
+# Port 0: the server takes a free port and names it in its first line.
+exec {serving}< <(exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$web" 2>/dev/null)
+server=$!
+read -r -t 10 line <&"$serving" || line=
+exec {serving}<&-
+url=$(sed -n 's|.*(\(http://[^)]*\)).*|\1|p' <<<"$line")
+[ -n "$url" ] || { echo "the page's server did not start" >&2; exit 1; }
+
 echo "Running the window and the page $runs times each (about $((runs * 6)) s) ..."
 for round in $(seq "$runs"); do
     (cd "$work" && "$build/bench/input_probe" "$build/editor/app/pavonel") >>"$work/window.txt" ||
         echo "  round $round: the window's probe failed" >&2
-    node "$here/page_probe.mjs" "$web" >>"$work/page.txt" || echo "  round $round: the page's probe failed" >&2
+    node "$here/page_probe.mjs" "$url" >>"$work/page.txt" || echo "  round $round: the page's probe failed" >&2
 done
 
 
@@ -46,11 +62,16 @@ printf '%-46s %10s %10s   %s (<= 2)\n' "launch or navigation to the first pictur
     "$(median "$work/page.txt" frame_ms)" "$(ratio "$(median "$work/page.txt" frame_ms)" "$frame")"
 printf '%-46s %10s %10s   %s\n' "  the page reloaded (its folder kept)" "" \
     "$(median "$work/page.txt" reload_ms)" "$(ratio "$(median "$work/page.txt" reload_ms)" "$frame")"
+# Beside each input figure, the browser's own part of the page's: from the
+# input event to the page's handler, which the page cannot shorten.
 for figure in move paint; do
     label="pointer move to changed pixels"
     [ $figure = paint ] && label="press that paints to changed pixels"
-    printf '%-46s %10s %10s   %s (<= 1.5)\n' "$label" "$(median "$work/window.txt" ${figure}_ms)" \
-        "$(median "$work/page.txt" ${figure}_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_ms)" "$(median "$work/window.txt" ${figure}_ms)")"
+    window_ms=$(median "$work/window.txt" ${figure}_ms)
+    printf '%-46s %10s %10s   %s (<= 1.5)\n' "$label" "$window_ms" \
+        "$(median "$work/page.txt" ${figure}_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_ms)" "$window_ms")"
+    printf '%-46s %10s %10s   %s\n' "  the browser's delivery to the page alone" "" \
+        "$(median "$work/page.txt" ${figure}_delivery_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_delivery_ms)" "$window_ms")"
 done
 printf '%-46s %10s %10s\n' "  the page's part, from its handler on" "" "$(median "$work/page.txt" handler_ms)"
 missed=$(cat "$work"/*.txt | sed -n 's/.*missed=\([0-9]*\).*/\1/p' | awk '{ s += $1 } END { print s + 0 }')

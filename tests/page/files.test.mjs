@@ -9,6 +9,7 @@ import {
   clickElement, listedFiles, openEditor, replayAgainstHeadless, runHeadless, scratchFolder,
   sourceDir, tileSet, waitForText,
 } from './session.mjs';
+import { readRgbPng } from './png.mjs';
 import { parseScript } from './replay.mjs';
 
 const paintAndSave = readFileSync(join(sourceDir, 'tests/scenarios/paint_and_save.script'), 'utf8');
@@ -125,4 +126,43 @@ test('a file brought in over another asks first, and only a yes replaces it', { 
     await editor.page.evaluate('pavonel.stored()');
     assert.equal((await listedFiles(editor.page))['demo.til'], accept ? other.length : demoSize);
   }
+});
+
+// Holds the page's IndexedDB open until the test calls releaseFolder(): the
+// program starts with its folder not yet read.
+const holdFolder = `(() => {
+  const open = indexedDB.open.bind(indexedDB);
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  window.releaseFolder = release;
+  indexedDB.open = (...args) => {
+    const held = { result: undefined, error: null };
+    released.then(() => {
+      const request = open(...args);
+      request.onupgradeneeded = (e) => held.onupgradeneeded && held.onupgradeneeded(e);
+      request.onsuccess = (e) => { held.result = request.result; held.onsuccess(e); };
+      request.onerror = (e) => { held.error = request.error; held.onerror.call(held, e); };
+    });
+    return held;
+  };
+})()`;
+
+test('input made before the folder is read waits for it, and is not lost', { timeout: 30000 }, async (t) => {
+  const dir = runHeadless(t, 'shot banner.png\nkey 13\nclick 260 192\n');
+  const editor = await openEditor(t, { onNewDocument: holdFolder });
+  const { replayer, page } = editor;
+  const banner = readRgbPng(join(dir, 'banner.png')).rgb;
+  assert.ok(banner.equals(await replayer.picture()), 'the banner is up');
+
+  // The key that ends the banner, queued while the folder is being read.
+  replayer.waitEach = false;
+  await replayer.run(parseScript('key 13\n'));
+  replayer.waitEach = true;
+  await page.evaluate('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  assert.ok(banner.equals(await replayer.picture()), 'the key waits for the folder');
+
+  await page.evaluate('releaseFolder()');
+  const { mismatches } = await replayAgainstHeadless(t, editor, loadWorld('demo.wld').replace('key 13\n', ''), {}, 'key 13\n');
+  assert.deepEqual(mismatches, [], 'the key is taken, and the demo world is in the folder');
+  assert.deepEqual(editor.problems, []);
 });

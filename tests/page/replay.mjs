@@ -48,6 +48,9 @@ export class Replayer {
     this.page = page;
     this.held = 0;
     this.at = { x: 0, y: 0 };
+    // Whether each event waits until the program has taken it in; without,
+    // the events only reach the page's queue.
+    this.waitEach = true;
   }
 
   // The picture stands at 4:3 on the page, 320 x 240 logical pixels, and a
@@ -75,7 +78,7 @@ export class Replayer {
       buttons: this.held,
       clickCount: type === 'mouseMoved' ? 0 : 1,
     });
-    await this.settled();
+    if (this.waitEach) await this.settled();
   }
 
   heldButton() {
@@ -97,7 +100,7 @@ export class Replayer {
     const k = keyFor(code);
     await this.page.send('Input.dispatchKeyEvent', { type: k.text ? 'keyDown' : 'rawKeyDown', ...k });
     await this.page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...k, text: undefined });
-    await this.settled();
+    if (this.waitEach) await this.settled();
   }
 
   // The picture on the canvas, as RGB bytes row by row.
@@ -115,7 +118,7 @@ export class Replayer {
 
   // Runs the commands; each shot or dump hands the picture to checkpoint.
   async run(commands, checkpoint = async () => {}) {
-    await this.settled();
+    if (this.waitEach) await this.settled();
     await this.place();
     for (const c of commands) {
       switch (c.word) {

@@ -27,7 +27,8 @@ export function scratchFolder(t) {
 // A browser on the served build, its page at the editor; both end with the test.
 // The window's size leaves the screen area 960 x 720: the picture three times
 // its size, so that every screen pixel is whole pixels of the page.
-export async function openEditor(t) {
+// `onNewDocument` is a script the page runs before its own, at every load.
+export async function openEditor(t, { onNewDocument } = {}) {
   const server = await serve(webBuild);
   t.after(() => server.close());
   const browser = await Browser.launch({ width: 1240, height: 760 });
@@ -37,6 +38,7 @@ export async function openEditor(t) {
   const problems = [];
   page.on('Runtime.exceptionThrown', (e) =>
     problems.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
+  if (onNewDocument) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: onNewDocument });
   await page.navigate(server.url);
   const replayer = new Replayer(page);
   await replayer.settled();
@@ -102,10 +104,10 @@ export function waitForText(page, selector, pattern) {
   })`);
 }
 
-// The files the page lists, by name, with their sizes.
+// The files the page lists, by name, with their sizes, once it has read its folder.
 export function listedFiles(page) {
-  return page.evaluate(`Object.fromEntries([...document.querySelectorAll('#files li')].map((li) =>
-    [li.querySelector('.name').textContent, parseInt(li.querySelector('.size').textContent, 10)]))`);
+  return page.evaluate(`pavonel.folderRead().then(() => Object.fromEntries([...document.querySelectorAll('#files li')].map((li) =>
+    [li.querySelector('.name').textContent, parseInt(li.querySelector('.size').textContent, 10)])))`);
 }
 
 // A real click of the left button at the middle of an element of the page.

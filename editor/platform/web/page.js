@@ -27,9 +27,17 @@ var pavonelPage = (() => {
   let takenAt = NaN;         // when the page's handler took it in
   let pictureAt = NaN;       // when the latest frame was drawn
 
-  function push(event) {
-    events.push(event);
-    if (wake) {
+  // The program starts before its folder is back from IndexedDB, and shows its
+  // banner meanwhile; input waits in the queue until the folder is there, so
+  // nothing the user does can reach a file before it. Resizes of the screen
+  // area ahead of any input need not wait.
+  let folderReady = false;
+  let folderIsReady;
+  const folderDone = new Promise((resolve) => { folderIsReady = resolve; });
+  const deliverable = () => events.length > 0 && (folderReady || events[0].kind === kinds.resized);
+
+  function wakeProgram() {
+    if (wake && deliverable()) {
       const w = wake;
       wake = null;
       sleeping = false;
@@ -37,8 +45,13 @@ var pavonelPage = (() => {
     }
   }
 
+  function push(event) {
+    events.push(event);
+    wakeProgram();
+  }
+
   function nextEvent(at) {
-    const e = events.shift();
+    const e = deliverable() && events.shift();
     if (!e) return 0;
     const i = at >> 2;
     HEAP32[i] = e.kind;
@@ -53,10 +66,11 @@ var pavonelPage = (() => {
   }
 
   function waitEvent() {
-    if (events.length) return Promise.resolve();
+    if (deliverable()) return Promise.resolve();
     return new Promise((resolve) => {
       wake = resolve;
       sleeping = true;
+      if (events.length) return;  // held until the folder is there
       const waiters = settledWaiters;
       settledWaiters = [];
       waiters.forEach((w) => w());
@@ -277,6 +291,7 @@ var pavonelPage = (() => {
   }
 
   async function addFiles(list) {
+    await folderDone;  // reading the folder would remove what is written before
     const added = [];
     for (const file of list) {
       const problem = nameProblem(file.name);
@@ -306,21 +321,24 @@ var pavonelPage = (() => {
     if (e.dataTransfer && e.dataTransfer.files.length) addFiles([...e.dataTransfer.files]);
   });
 
-  // The folder comes back from IndexedDB while the program's code is still
-  // being fetched and compiled; the program starts once both are there.
+  // The folder comes back from IndexedDB while the program's code is fetched
+  // and compiled, and while the program starts: reading it takes longest on a
+  // first visit, when the browser creates the database.
+  let folderRead = null;
   function openFolder() {
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
-    addRunDependency('folder');
-    FS.syncfs(true, (error) => {
+    folderRead = new Promise((resolve) => FS.syncfs(true, (error) => {
       if (error) say('The browser keeps no files for this page: ' + error);
-      removeRunDependency('folder');
-    });
+      resolve();
+    }));
   }
 
-  // Just before the program starts, with the embedded demo files in place:
-  // the first visit gets the demo tile set and world.
-  function enterFolder() {
+  // Once the folder is read and the embedded demo files are in place: the
+  // first visit gets the demo tile set and world, and the input held so far
+  // goes to the program. Until then nothing may be written in the folder, as
+  // reading it removes whatever IndexedDB does not hold.
+  function folderArrived() {
     if (!FS.analyzePath(seededMark).exists) {
       for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
         if (!FS.analyzePath(folder + '/' + name).exists)
@@ -328,9 +346,17 @@ var pavonelPage = (() => {
       FS.writeFile(seededMark, '');
       sync();
     }
-    FS.chdir(folder);
     watchWrites();
     listFiles();
+    folderReady = true;
+    folderIsReady();
+    wakeProgram();
+  }
+
+  // Just before the program starts, with the embedded demo files in place.
+  function enterFolder() {
+    FS.chdir(folder);
+    folderRead.then(folderArrived);
   }
 
   // ---- leaving ---------------------------------------------------------------
@@ -351,6 +377,8 @@ var pavonelPage = (() => {
       if ((sleeping && !events.length) || !running) resolve();
       else settledWaiters.push(resolve);
     }),
+    // Once the folder is read from IndexedDB and listed.
+    folderRead: () => folderDone,
     // Whether every file written so far is stored (and listed).
     stored: () => new Promise((resolve) => {
       if (!syncing) resolve();
