@@ -58,7 +58,9 @@ std::uint64_t SheetGrid::spanH() const { return span(margin, rowsOf(*this), tile
 void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& grid,
               PaletteMatch& match,
               const std::function<void(const std::uint8_t* tiles, std::size_t bytes)>& out) {
-    if (grid.spanW() > sheet.width() || grid.spanH() > sheet.height()) {
+    // No column at all holds no tile, whatever the margins leave of the sheet.
+    if ((grid.count > 0 && grid.columns == 0) || grid.spanW() > sheet.width() ||
+        grid.spanH() > sheet.height()) {
         char what[200];
         std::snprintf(what, sizeof what,
                       "%u x %u pixels cannot hold %u tiles of %u x %u in %u columns", sheet.width(),

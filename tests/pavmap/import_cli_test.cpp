@@ -156,6 +156,8 @@ std::vector<Case> cases() {
         {"SheetTooSmallForTheTileset",
          withMap("m.tmx", replaced(replaced(goodTmx, "tilecount=\"4\"", "tilecount=\"6\""), "columns=\"2\"", "columns=\"3\"")),
          {"m.tmx"}, "pavmap: four.png: 4 x 4 pixels cannot hold 6 tiles of 2 x 2 in 3 columns", 1},
+        {"MarginLeavesNoColumn", withMap("m.tmx", replaced(goodTmx, "columns=\"2\"", "margin=\"5\"")),
+         {"m.tmx"}, "pavmap: four.png: 4 x 4 pixels cannot hold 4 tiles of 2 x 2 in 0 columns", 1},
         {"FlippedTile", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2147483650,0,4,3,1</data>")), {"m.tmx"},
          "pavmap: m.tmx: cell (1, 0) holds a flipped or rotated tile, which a world cannot show", 1},
         {"IdOfNoTileset", withMap("m.tmj", tmj(3, 2, tmjTileset("four.png", 3), "\"data\":[3,2,0,4,3,3]")), {"m.tmj"},
