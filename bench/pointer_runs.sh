@@ -108,10 +108,10 @@ pointer_pavonel() {
 # Tiled with the map open at 100 % (Ctrl+0), the stamp brush holding tile 0.
 pointer_tiled() {
     local home=$work/tiled-home window at x y
-    rm -rf "$home" && mkdir -p "$home/run" && chmod 700 "$home/run"
+    rm -rf "$home" && mkdir -p "$home/run" "$home/tmp" && chmod 700 "$home/run"
     (cd "$work/map" && DISPLAY=$pointer_display HOME=$home XDG_CONFIG_HOME=$home/config \
         XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/run \
-        exec "$tiled" >/dev/null 2>&1) &
+        TMPDIR=$home/tmp exec "$tiled" >/dev/null 2>&1) &
     under_pointer=$!
     export DISPLAY=$pointer_display
     window=$(window_of "$under_pointer") || { echo "  Tiled shows no window" >&2; stop_under_pointer; return 1; }

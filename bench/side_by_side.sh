@@ -65,7 +65,8 @@ launch() {
     bare) "$probe" -- "$bare" ;;
     accelerated) "$probe" -- "$bare" accelerated ;;
     pavonel) "$probe" --key -- "$pavonel" ;;
-    tiled) "$probe" -- "$tiled" ;;
+    # Tiled's lock of a single running instance goes in the work folder.
+    tiled) mkdir -p "$work/tiled-tmp" && TMPDIR=$work/tiled-tmp "$probe" -- "$tiled" ;;
     esac
 }
 
