@@ -19,7 +19,7 @@ var pavonelPage = (() => {
 
   const events = [];
   let wake = null;        // resolves the program's wait for an event
-  let sleeping = false;   // the program waits in idle with nothing queued
+  let sleeping = false;   // the program waits in idle for an event it can take
   let settledWaiters = [];
   let framesDrawn = 0;
   let firstPictureAt = NaN;  // ms since the navigation began
