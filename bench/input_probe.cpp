@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "probe_display.h"
 #include "quiet_child.h"
 
 namespace {
@@ -43,8 +44,6 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 struct Probe {
     Display* display = nullptr;
@@ -123,12 +122,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Probe p;
-    p.display = XOpenDisplay(nullptr);
-    if (!p.display) {
-        std::fprintf(stderr, "input_probe: cannot open the display\n");
-        return 2;
-    }
-    XSetErrorHandler(ignoreXError);
+    p.display = openProbeDisplay("input_probe");
+    if (!p.display) return 2;
     p.root = DefaultRootWindow(p.display);
     XSelectInput(p.display, p.root, SubstructureNotifyMask);
     XSync(p.display, False);

@@ -32,6 +32,7 @@
 #include <string>
 #include <thread>
 
+#include "probe_display.h"
 #include "process_cpu.h"
 #include "quiet_child.h"
 
@@ -62,10 +63,6 @@ bool pixelLit(Display* display, Window root, int x, int y) {
 
 void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
 
-// Windows may go between their map event and our look at them (SDL's GL path
-// opens and closes a probing window): such errors are not ours to report.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,12 +77,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: launch_probe [--key] -- PROGRAM [ARGS...]\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "launch_probe: cannot open display %s\n", std::getenv("DISPLAY"));
-        return 2;
-    }
-    XSetErrorHandler(ignoreXError);
+    Display* display = openProbeDisplay("launch_probe");
+    if (!display) return 2;
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);

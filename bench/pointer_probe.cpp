@@ -48,13 +48,12 @@
 #include <thread>
 #include <vector>
 
+#include "probe_display.h"
 #include "process_cpu.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 struct Picture {
     int width = 0, height = 0;
@@ -289,12 +288,8 @@ int main(int argc, char** argv) {
                      "PROGRAM-PID SERVER-PID\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "pointer_probe: cannot open display %s\n", std::getenv("DISPLAY"));
-        return 2;
-    }
-    XSetErrorHandler(ignoreXError);
+    Display* display = openProbeDisplay("pointer_probe");
+    if (!display) return 2;
     const Window window = std::strtoul(argv[2], nullptr, 0);
     const int status = locating ? locate(display, window, argv + 3) : run(display, window, argv + 3);
     XCloseDisplay(display);

@@ -70,6 +70,15 @@ pointer_measure() {
     done
 }
 
+# pointer_locate NAME WINDOW SX SY: finds the demo world in the window, shown at
+# SX x SY window pixels a world pixel, and keeps its place and cells in
+# pointer_at[NAME].
+pointer_locate() {
+    local at
+    at=$("$pointer_probe" locate "$2" "$work/demo.ppm" "$3" "$4" 15 12 16) || return 1
+    pointer_at[$1]="$at $(awk -v x="$3" -v y="$4" 'BEGIN { print 16 * x, 16 * y }')"
+}
+
 stop_under_pointer() {
     kill -KILL "$under_pointer" 2>/dev/null || true
     wait "$under_pointer" 2>/dev/null || true
@@ -79,7 +88,7 @@ stop_under_pointer() {
 # pavonel in a folder holding the demo world: the banner dismissed, the world
 # loaded with Load WLD (picture pixel 247, 140 is inside the button).
 pointer_pavonel() {
-    local dir=$work/pavonel-pointer window at
+    local dir=$work/pavonel-pointer window
     rm -rf "$dir" && mkdir -p "$dir"
     cp "$here/../samples/demo.wld" "$here/../samples/demo.til" "$dir/"
     (cd "$dir" && DISPLAY=$pointer_display exec "$pavonel" >/dev/null 2>&1) &
@@ -94,20 +103,15 @@ pointer_pavonel() {
     xdotool key Return
     # The pointer on the tile panel's column, clear of the view.
     xdotool mousemove --window "$window" 901 165
-    if ! at=$("$pointer_probe" locate "$window" "$work/demo.ppm" 3 3.6 15 12 16); then
-        echo "  pavonel does not show the demo world" >&2
-        stop_under_pointer
-        return 1
-    fi
-    read -r x y <<<"$at"
-    pointer_at[pavonel]="$x $y 48 57.6"
+    pointer_locate pavonel "$window" 3 3.6 ||
+        { echo "  pavonel does not show the demo world" >&2; stop_under_pointer; return 1; }
     pointer_measure pavonel "$window"
     stop_under_pointer
 }
 
 # Tiled with the map open at 100 % (Ctrl+0), the stamp brush holding tile 0.
 pointer_tiled() {
-    local home=$work/tiled-home window at x y
+    local home=$work/tiled-home window x y
     rm -rf "$home" && mkdir -p "$home/run" "$home/tmp" && chmod 700 "$home/run"
     (cd "$work/map" && DISPLAY=$pointer_display HOME=$home XDG_CONFIG_HOME=$home/config \
         XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/run \
@@ -128,13 +132,9 @@ pointer_tiled() {
     sleep 0.5
     xdotool mousemove --window "$window" 5 1070 windowfocus --sync "$window" key ctrl+0
     xdotool mousemove --window "$window" 5 1070
-    if ! at=$("$pointer_probe" locate "$window" "$work/demo.ppm" 1 1 15 12 16); then
-        echo "  Tiled does not show the map at 100 %" >&2
-        stop_under_pointer
-        return 1
-    fi
-    read -r x y <<<"$at"
-    pointer_at[tiled]="$x $y 16 16"
+    pointer_locate tiled "$window" 1 1 ||
+        { echo "  Tiled does not show the map at 100 %" >&2; stop_under_pointer; return 1; }
+    read -r x y _ <<<"${pointer_at[tiled]}"
     # Cell (0, 3) holds tile 0: a right click takes it as the stamp.
     xdotool mousemove --window "$window" $((x + 8)) $((y + 56)) click 3
     pointer_measure tiled "$window"
