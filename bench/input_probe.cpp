@@ -2,9 +2,8 @@
 // (which must hold the demo tile set and world), and measures what the page's
 // benchmark measures of the browser version:
 //
-//   frame_ms  time from the launch to the first picture in its window (the
-//             first moment a sampled pixel of the mapped window is no longer
-//             black; the server must run with a black root, Xvfb -br);
+//   frame_ms  time from the launch to the first picture in its window, as
+//             bench/launch_probe times it (x_probe.h);
 //   move_ms   median time from a pointer move (XTest) to the first changed
 //             pixel of the window where the cell under the pointer is, over
 //             200 moves from cell to cell of the demo world;
@@ -33,16 +32,11 @@
 #include <thread>
 #include <vector>
 
-#include "probe_display.h"
+#include "x_probe.h"
 #include "quiet_child.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Probe {
@@ -131,43 +125,19 @@ int main(int argc, char** argv) {
     const Clock::time_point t0 = Clock::now();
     const pid_t pid = startQuietChild(argv + 1);
     if (pid < 0) return 2;
+    const FirstPicture shown = waitForFirstPicture(p.display, p.root, t0, pid, "input_probe", argv[1]);
+    if (shown.frameMs < 0) return 1;
     auto end = [&](int status) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         XCloseDisplay(p.display);
         return status;
     };
-
-    Window window = 0;
-    double frameMs = -1;
-    while (msSince(t0) < 10000 && frameMs < 0) {
-        while (XPending(p.display)) {
-            XEvent event;
-            XNextEvent(p.display, &event);
-            if (event.type != MapNotify || window || event.xmap.override_redirect) continue;
-            XWindowAttributes a;
-            if (XGetWindowAttributes(p.display, event.xmap.window, &a) && a.width >= 200 && a.height >= 200) {
-                window = event.xmap.window;
-                p.x = a.x;
-                p.y = a.y;
-                p.width = a.width;
-                p.height = a.height;
-            }
-        }
-        if (window) {
-            XImage* image = XGetImage(p.display, p.root, p.x + p.width / 2, p.y + p.height / 2, 1, 1,
-                                      AllPlanes, ZPixmap);
-            if (image) {
-                if ((XGetPixel(image, 0, 0) & 0xFFFFFF) != 0) frameMs = msSince(t0);
-                XDestroyImage(image);
-            }
-        }
-        if (frameMs < 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    if (frameMs < 0) {
-        std::fprintf(stderr, "input_probe: no picture within 10 s\n");
-        return end(1);
-    }
+    const double frameMs = shown.frameMs;
+    p.x = shown.where.x;
+    p.y = shown.where.y;
+    p.width = shown.where.width;
+    p.height = shown.where.height;
     p.scale = std::min(p.width / 320.0f, p.height / 240.0f);
     p.left = (p.width - int(320 * p.scale)) / 2;
     p.top = (p.height - int(240 * p.scale)) / 2;

@@ -32,17 +32,11 @@
 #include <string>
 #include <thread>
 
-#include "probe_display.h"
+#include "x_probe.h"
 #include "process_cpu.h"
 #include "quiet_child.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // Resident set of the process, in KiB, or -1.
 long rssKb(pid_t pid) {
@@ -51,14 +45,6 @@ long rssKb(pid_t pid) {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
-}
-
-bool pixelLit(Display* display, Window root, int x, int y) {
-    XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return false;
-    const bool lit = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
-    XDestroyImage(image);
-    return lit;
 }
 
 void sleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
@@ -90,48 +76,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Wait for a top-level window of a useful size to be mapped, then for its
-    // first picture.
-    const auto deadline = t0 + std::chrono::seconds(10);
-    Window window = 0;
-    XWindowAttributes where{};
-    double frameMs = -1, mapMs = -1;
-    while (Clock::now() < deadline && frameMs < 0) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify || window || event.xmap.override_redirect) continue;
-            XWindowAttributes a;
-            if (XGetWindowAttributes(display, event.xmap.window, &a) && a.width >= 200 &&
-                a.height >= 200) {
-                window = event.xmap.window;
-                where = a;
-                mapMs = msSince(t0);
-            }
-        }
-        if (window) {
-            const int cx = where.x + where.width / 2, cy = where.y + where.height / 2;
-            const int dx = where.width / 4, dy = where.height / 4;
-            const int points[5][2] = {{cx, cy}, {cx - dx, cy - dy}, {cx + dx, cy - dy},
-                                      {cx - dx, cy + dy}, {cx + dx, cy + dy}};
-            for (const auto& p : points)
-                if (pixelLit(display, root, p[0], p[1])) {
-                    frameMs = msSince(t0);
-                    break;
-                }
-        }
-        if (frameMs < 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "launch_probe: %s ended before its first picture\n", argv[first]);
-            return 1;
-        }
-    }
-    if (frameMs < 0) {
-        std::fprintf(stderr, "launch_probe: no picture from %s within 10 s\n", argv[first]);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return 1;
-    }
+    const FirstPicture shown = waitForFirstPicture(display, root, t0, pid, "launch_probe", argv[first]);
+    if (shown.frameMs < 0) return 1;
+    const XWindowAttributes& where = shown.where;
 
     if (key) {
         const std::string command = "xdotool mousemove " +
@@ -159,7 +106,7 @@ int main(int argc, char** argv) {
         waitpid(pid, nullptr, 0);
     }
     XCloseDisplay(display);
-    std::printf("frame_ms=%.1f map_ms=%.1f rss_kb=%ld idle_cpu_ms=%.2f\n", frameMs, mapMs, rss,
+    std::printf("frame_ms=%.1f map_ms=%.1f rss_kb=%ld idle_cpu_ms=%.2f\n", shown.frameMs, shown.mapMs, rss,
                 (cpu1 - cpu0) / 1e6);
     return 0;
 }

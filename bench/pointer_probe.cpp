@@ -48,12 +48,10 @@
 #include <thread>
 #include <vector>
 
-#include "probe_display.h"
+#include "x_probe.h"
 #include "process_cpu.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Picture {
     int width = 0, height = 0;
