@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/open_regular.h"
 #include "formats/til_format.h"
 
 namespace til {
@@ -13,7 +13,7 @@ namespace til {
 const char* faultText(Fault fault, int error) {
     switch (fault) {
     case Fault::none: return "";
-    case Fault::notRegular: return "Not a regular file";
+    case Fault::notRegular: return "not a regular file";
     case Fault::shorterThanHeader: return "Shorter than 20 bytes";
     case Fault::zeroSize: return "Tile width or height is 0";
     case Fault::shorterThanTiles: return "Shorter than its tiles";
@@ -28,10 +28,10 @@ TilFile::~TilFile() {
 
 Fault TilFile::open(const char* path) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    fd_ = openRegular(path);
     if (fd_ < 0) {
         error_ = errno;
-        return Fault::unreadable;
+        return error_ == EISDIR || error_ == EINVAL ? Fault::notRegular : Fault::unreadable;
     }
     struct stat st {};
     std::uint8_t size[2] = {0, 0};
@@ -39,8 +39,6 @@ Fault TilFile::open(const char* path) {
     if (::fstat(fd_, &st) != 0) {
         error_ = errno;
         fault = Fault::unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        fault = Fault::notRegular;
     } else if (st.st_size < off_t(headerSize)) {
         fault = Fault::shorterThanHeader;
     } else if (::pread(fd_, size, 2, widthOffset) != 2) {

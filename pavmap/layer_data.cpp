@@ -2,10 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <charconv>
 
 #include "pavmap/failure.h"
+#include "pavmap/tiled_map.h"
 
 namespace pavmap {
 
@@ -51,6 +54,17 @@ std::string inflateExactly(const std::string& packed, bool gzip, std::size_t siz
     return out;
 }
 
+// Why an item of CSV data is no tile id: a number is told by what it is
+// short of, anything else is quoted.
+std::string notTileId(std::string_view item) {
+    double number = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), number);
+    const std::string text(item);
+    if (error == std::errc() && end == item.data() + item.size() && std::isfinite(number))
+        return notWholeNumber(text, number != std::trunc(number));
+    return "is " + quoted(text) + ", not a tile id";
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> csvIds(std::string_view text, std::size_t cells,
@@ -65,12 +79,10 @@ std::vector<std::uint32_t> csvIds(std::string_view text, std::size_t cells,
     while (i < text.size()) {
         std::uint32_t id = 0;
         const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), id);
-        if (error != std::errc()) {
-            const std::size_t stop = text.find_first_of(", \t\r\n", i);
-            const std::string item(text.substr(i, stop == std::string_view::npos ? 12 : stop - i));
-            refuse(where, "cell " + std::to_string(ids.size()) + " of the layer data is \"" +
-                              item.substr(0, 12) + "\", not a tile id");
-        }
+        const std::size_t stop = std::min(text.find_first_of(", \t\r\n", i), text.size());
+        if (error != std::errc() || std::size_t(end - text.data()) != stop)
+            refuse(where, "cell " + std::to_string(ids.size()) + " of the layer data " +
+                              notTileId(text.substr(i, stop - i)));
         ids.push_back(id);
         if (ids.size() > cells) break;
         i = std::size_t(end - text.data());
@@ -127,8 +139,8 @@ bool decodeBase64(std::string_view text, std::string& bytes) {
 std::vector<std::uint32_t> base64Ids(std::string_view text, std::string_view compression,
                                      std::size_t cells, const std::string& where) {
     if (compression != "" && compression != "zlib" && compression != "gzip")
-        refuse(where, "layer data compressed with \"" + std::string(compression) +
-                          "\" (only zlib and gzip are supported)");
+        refuse(where, "layer data compressed with " + quoted(std::string(compression)) +
+                          " (only zlib and gzip are supported)");
     std::string bytes;
     if (!decodeBase64(text, bytes)) refuse(where, "the layer data is not valid base64");
     if (compression != "") bytes = inflateExactly(bytes, compression == "gzip", 4 * cells, where);

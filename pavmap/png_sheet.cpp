@@ -1,12 +1,13 @@
 #include "pavmap/png_sheet.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
 
 #include "pavmap/failure.h"
+#include "pavmap/input_file.h"
 
 // libpng reports errors by longjmp. Every function here that calls into it
 // sets the jump point itself and keeps no object with a destructor in its own
@@ -42,13 +43,11 @@ void readData(png_structp png, png_bytep data, png_size_t length) {
 }  // namespace
 
 PngSheet::PngSheet(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) fail((std::string("cannot open: ") + std::strerror(errno)).c_str());
-    struct stat st;
-    if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(file_);
-        file_ = nullptr;
-        fail("is a folder, not a PNG file");
+    const int fd = openInput(path);
+    file_ = fdopen(fd, "rb");
+    if (!file_) {
+        ::close(fd);
+        fail("out of memory");
     }
     png_byte signature[signatureSize];
     if (std::fread(signature, 1, signatureSize, file_) != signatureSize ||

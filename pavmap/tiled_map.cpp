@@ -1,15 +1,11 @@
 #include "pavmap/tiled_map.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cctype>
 #include <filesystem>
 
 #include "pavmap/failure.h"
+#include "pavmap/input_file.h"
 #include "pavmap/map_export.h"
 #include "pavmap/tmj_map.h"
 #include "pavmap/tmx_map.h"
@@ -26,29 +22,32 @@ std::string cellName(std::size_t k, std::uint32_t cols) {
 
 }  // namespace
 
-std::string readTextFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw Failure(path + ": cannot open: " + std::strerror(errno));
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw Failure(path + ": is a folder, not a file");
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw Failure(path + ": cannot read: " + std::strerror(error));
-        }
-        if (n == 0) break;
-        text.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    return text;
+bool tintChanges(const std::string& tint) {
+    std::string digits = !tint.empty() && tint[0] == '#' ? tint.substr(1) : tint;
+    for (char& c : digits) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return !digits.empty() && digits != "ffffff" && digits != "ffffffff";
+}
+
+std::string quoted(const std::string& text) {
+    constexpr std::size_t shown = 32;
+    if (text.size() <= shown) return "\"" + text + "\"";
+    // Cut before a UTF-8 continuation byte, so that no character is halved.
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return "\"" + text.substr(0, cut) + "...\"";
+}
+
+std::string orientationRefusal(const std::string& orientation) {
+    const std::string known[] = {"isometric", "staggered", "hexagonal"};
+    for (const std::string& k : known)
+        if (orientation == k)
+            return (k == "isometric" ? "an " : "a ") + k +
+                   " map (only orthogonal maps are supported)";
+    return "a map of orientation " + quoted(orientation) + " (only orthogonal maps are supported)";
+}
+
+std::string notWholeNumber(const std::string& shown, bool fraction) {
+    return "is " + shown + (fraction ? ", not a whole number" : ", not a whole number from 0 to 4294967295");
 }
 
 std::string besideFile(const std::string& from, const std::string& path) {
@@ -58,10 +57,12 @@ std::string besideFile(const std::string& from, const std::string& path) {
 }
 
 TiledTileset readTilesetFile(const std::string& path) {
-    const std::string text = readTextFile(path);
+    const std::string text = readTextInput(path);
     const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (first != std::string::npos && text[first] == '<') return tilesetFromTsx(text, path);
-    return tilesetFromTsj(text, path);
+    const char start = first == std::string::npos ? 0 : text[first];
+    if (start == '<') return tilesetFromTsx(text, path);
+    if (start == '{') return tilesetFromTsj(text, path);
+    throw Failure(path + ": neither XML (.tsx) nor JSON (.tsj), so not a Tiled tileset");
 }
 
 void checkMapSize(const TiledMap& map, const std::string& where) {
@@ -79,7 +80,8 @@ void checkMapSize(const TiledMap& map, const std::string& where) {
 }
 
 void checkLayerCounts(std::size_t tilesets, std::size_t tileLayers,
-                      const std::vector<std::string>& otherLayers, const std::string& where) {
+                      const std::vector<std::string>& otherLayers,
+                      const std::vector<LayerGroup>& groups, const std::string& where) {
     if (tilesets == 0) throw Failure(where + ": the map has no tileset");
     if (tilesets > 1)
         throw Failure(where + ": the map has " + std::to_string(tilesets) +
@@ -91,6 +93,16 @@ void checkLayerCounts(std::size_t tilesets, std::size_t tileLayers,
     if (!otherLayers.empty())
         throw Failure(where + ": the map has " + otherLayers.front() +
                           " besides its tile layer (only one tile layer is supported)");
+    for (const LayerGroup& g : groups) {
+        const char* change = g.hidden        ? "hidden"
+                             : g.translucent ? "partly transparent"
+                             : g.offset      ? "offset"
+                             : g.tinted      ? "tinted"
+                                             : nullptr;
+        if (change)
+            throw Failure(where + ": the tile layer is in the group layer " + quoted(g.name) +
+                          ", which is " + change + " (a world cannot show that)");
+    }
 }
 
 void checkTileset(const TiledMap& map, const std::string& where) {
@@ -138,8 +150,8 @@ std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& whe
 
 TiledMap readTiledMap(const std::string& path) {
     const std::string ext = lowerExtension(path);
-    if (ext == ".tmx") return readTmx(readTextFile(path), path);
-    if (ext == ".tmj" || ext == ".json") return readTmj(readTextFile(path), path);
+    if (ext == ".tmx") return readTmx(readTextInput(path), path);
+    if (ext == ".tmj" || ext == ".json") return readTmj(readTextInput(path), path);
     throw Failure(path + ": not a Tiled map (.tmx or .tmj)");
 }
 

@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstring>
 
 #include "pavmap/failure.h"
@@ -44,8 +46,7 @@ Rgba colourKey(const char* text, const std::string& where) {
     const char* end = digits + std::strlen(digits);
     const auto [stop, error] = std::from_chars(digits, end, rgb, 16);
     if (error != std::errc() || stop != end || end - digits != 6)
-        refuse(where, std::string("the image's transparent colour \"") + text +
-                          "\" is not six hex digits");
+        refuse(where, "the image's transparent colour " + quoted(text) + " is not six hex digits");
     return {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
 }
 
@@ -63,8 +64,8 @@ TiledTileset tilesetFromNode(pugi::xml_node node, const std::string& path) {
     const pugi::xml_node image = node.child("image");
     const char* source = image.attribute("source").value();
     if (!image || *source == 0)
-        refuse(path, "the tileset \"" + std::string(node.attribute("name").value()) +
-                         "\" has no image of its own (tilesets of separate images are not supported)");
+        refuse(path, "the tileset " + quoted(node.attribute("name").value()) +
+                         " has no image of its own (tilesets of separate images are not supported)");
     t.image = besideFile(path, source);
     if (const pugi::xml_attribute trans = image.attribute("trans"))
         t.colourKey = colourKey(trans.value(), path);
@@ -74,18 +75,83 @@ TiledTileset tilesetFromNode(pugi::xml_node node, const std::string& path) {
     return t;
 }
 
-pugi::xml_document parse(const std::string& text, const std::string& path) {
-    pugi::xml_document doc;
+// How deeply the elements of `root` nest, walked without recursion.
+std::size_t nesting(pugi::xml_node root) {
+    pugi::xml_node node = root.first_child();
+    if (!node) return 0;
+    std::size_t depth = 1, deepest = 1;
+    for (;;) {
+        deepest = std::max(deepest, depth);
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == root) return deepest;
+        }
+        node = node.next_sibling();
+    }
+}
+
+void parse(pugi::xml_document& doc, const std::string& text, const std::string& path) {
+    // Every element, comment or instruction starts with a '<', which no
+    // attribute value of well-formed XML holds.
+    if (std::size_t(std::count(text.begin(), text.end(), '<')) > maxItems)
+        refuse(path, "holds more than " + std::to_string(maxItems) +
+                         " XML elements, far more than a Tiled map");
     const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
     if (!result)
         refuse(path, std::string("not well-formed XML: ") + result.description() + " at byte " +
                          std::to_string(result.offset));
-    return doc;
+    if (nesting(doc) > maxNesting)
+        refuse(path, "its XML elements nest more than " + std::to_string(maxNesting) +
+                         " deep, far more than a Tiled map's");
+}
+
+// What a <group> does to the layers in it.
+LayerGroup groupLook(pugi::xml_node group) {
+    LayerGroup g;
+    g.name = group.attribute("name").value();
+    g.offset = group.attribute("offsetx").as_double(0) != 0 ||
+               group.attribute("offsety").as_double(0) != 0;
+    g.translucent = group.attribute("opacity").as_double(1) < 1;
+    g.hidden = group.attribute("visible").as_int(1) == 0;
+    g.tinted = tintChanges(group.attribute("tintcolor").value());
+    return g;
+}
+
+// The map's layers, those in groups included; `groups` are the groups
+// around the first tile layer found. The depth is bounded by parse.
+struct Layers {
+    std::vector<pugi::xml_node> tiles;
+    std::vector<std::string> others;
+    std::vector<LayerGroup> groups;
+};
+
+void collectLayers(pugi::xml_node parent, std::vector<LayerGroup>& around, Layers& layers) {
+    for (pugi::xml_node child : parent.children()) {
+        const std::string name = child.name();
+        if (name == "layer") {
+            if (layers.tiles.empty()) layers.groups = around;
+            layers.tiles.push_back(child);
+        } else if (name == "objectgroup") {
+            layers.others.push_back("an object layer");
+        } else if (name == "imagelayer") {
+            layers.others.push_back("an image layer");
+        } else if (name == "group") {
+            around.push_back(groupLook(child));
+            collectLayers(child, around, layers);
+            around.pop_back();
+        }
+    }
 }
 
 std::vector<std::uint32_t> layerIds(pugi::xml_node layer, const TiledMap& map,
                                     const std::string& path) {
-    const std::string where = path + ": layer \"" + layer.attribute("name").value() + "\"";
+    const std::string where = path + ": layer " + quoted(layer.attribute("name").value());
     const std::uint32_t w = number(layer, "width", where, map.cols);
     const std::uint32_t h = number(layer, "height", where, map.rows);
     if (w != map.cols || h != map.rows)
@@ -100,7 +166,7 @@ std::vector<std::uint32_t> layerIds(pugi::xml_node layer, const TiledMap& map,
     if (encoding == "base64")
         return base64Ids(data.text().get(), data.attribute("compression").value(), cells, where);
     if (!encoding.empty())
-        refuse(where, "unknown layer data encoding \"" + encoding + "\" (csv and base64 are supported)");
+        refuse(where, "unknown layer data encoding " + quoted(encoding) + " (csv and base64 are supported)");
     // No encoding: one <tile> element a cell.
     std::vector<std::uint32_t> ids;
     for (pugi::xml_node tile : data.children("tile")) {
@@ -116,20 +182,21 @@ std::vector<std::uint32_t> layerIds(pugi::xml_node layer, const TiledMap& map,
 }  // namespace
 
 TiledTileset tilesetFromTsx(const std::string& text, const std::string& path) {
-    const pugi::xml_document doc = parse(text, path);
+    pugi::xml_document doc;
+    parse(doc, text, path);
     const pugi::xml_node node = doc.child("tileset");
     if (!node) refuse(path, "not a Tiled tileset (no <tileset> element)");
     return tilesetFromNode(node, path);
 }
 
 TiledMap readTmx(const std::string& text, const std::string& path) {
-    const pugi::xml_document doc = parse(text, path);
+    pugi::xml_document doc;
+    parse(doc, text, path);
     const pugi::xml_node node = doc.child("map");
     if (!node) refuse(path, "not a Tiled map (no <map> element)");
 
     const std::string orientation = node.attribute("orientation").as_string("orthogonal");
-    if (orientation != "orthogonal")
-        refuse(path, "an " + orientation + " map (only orthogonal maps are supported)");
+    if (orientation != "orthogonal") refuse(path, orientationRefusal(orientation));
     if (node.attribute("infinite").as_int(0) != 0)
         refuse(path, "an infinite map (only maps of a fixed size are supported)");
     TiledMap map;
@@ -139,19 +206,14 @@ TiledMap readTmx(const std::string& text, const std::string& path) {
     map.tileH = number(node, "tileheight", path);
     checkMapSize(map, path);
 
-    std::vector<pugi::xml_node> tilesets, tileLayers;
-    std::vector<std::string> otherLayers;
-    for (pugi::xml_node child : node.children()) {
-        const std::string name = child.name();
-        if (name == "tileset") tilesets.push_back(child);
-        else if (name == "layer") tileLayers.push_back(child);
-        else if (name == "objectgroup") otherLayers.push_back("an object layer");
-        else if (name == "imagelayer") otherLayers.push_back("an image layer");
-        else if (name == "group") otherLayers.push_back("a group layer");
-    }
-    checkLayerCounts(tilesets.size(), tileLayers.size(), otherLayers, path);
+    const auto tilesets = node.children("tileset");
+    Layers layers;
+    std::vector<LayerGroup> around;
+    collectLayers(node, around, layers);
+    checkLayerCounts(std::size_t(std::distance(tilesets.begin(), tilesets.end())),
+                     layers.tiles.size(), layers.others, layers.groups, path);
 
-    const pugi::xml_node ts = tilesets.front();
+    const pugi::xml_node ts = *tilesets.begin();
     const std::uint32_t firstId = number(ts, "firstgid", path);
     if (const char* source = ts.attribute("source").value(); *source)
         map.tileset = readTilesetFile(besideFile(path, source));
@@ -159,7 +221,7 @@ TiledMap readTmx(const std::string& text, const std::string& path) {
         map.tileset = tilesetFromNode(ts, path);
     map.tileset.firstId = firstId;
     checkTileset(map, path);
-    map.ids = layerIds(tileLayers.front(), map, path);
+    map.ids = layerIds(layers.tiles.front(), map, path);
     return map;
 }
 

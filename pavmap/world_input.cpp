@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "pavmap/failure.h"
+#include "pavmap/input_file.h"
 
 namespace pavmap {
 
@@ -31,8 +31,7 @@ std::string::size_type extensionStart(const std::string& path) {
 World readWorld(const std::string& path) {
     World world;
     world.path = path;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(path, std::strerror(errno));
+    const int fd = openInput(path);
     wld::Fault fault = wld::readHeader(fd, world.header);
     if (fault == wld::Fault::none) {
         world.cells.resize(world.header.cellCount());
