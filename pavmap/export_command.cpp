@@ -77,6 +77,7 @@ void exportMap(const ExportOptions& options, const Context& context) {
     map.tileW = tiles.width();
     map.tileH = tiles.height();
     map.tilesetName = baseName(tilesPath);
+    map.tileSetName = world.header.tileSetName;
     // Not NAME.png: that is where render puts the picture of a world named
     // like its tile set, as the demo world is.
     map.image = map.tilesetName + "-tiles.png";

@@ -23,6 +23,7 @@ struct ImportOptions {
     std::string tile;
     bool nearest = false;
     bool crop = false;
+    bool force = false;
     unsigned transparent = 0;
 };
 
@@ -48,6 +49,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
     tileSize(options.tile, job.tileW, job.tileH);
     job.nearest = options.nearest;
     job.crop = options.crop;
+    job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
     const SheetReport r = importSheet(job, palette);
     if (r.droppedW || r.droppedH)
@@ -68,8 +70,14 @@ void importMapFile(const ImportOptions& options, const Context& context,
     job.map = options.input;
     job.output = options.output.empty() ? withExtension(options.input, ".wld") : options.output;
     job.nearest = options.nearest;
+    job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
     const MapReport r = importMap(job, palette);
+    if (!r.unusableName.empty())
+        std::fprintf(stderr,
+                     "pavmap: warning: %s: the map names its tile set \"%s\", which is not a "
+                     "file name of its own; the tile set is %s\n",
+                     job.map.c_str(), r.unusableName.c_str(), r.tileSet.c_str());
     report(context, job.output + ": " + std::to_string(r.cols) + " x " + std::to_string(r.rows) +
                         " cells, tile set " + r.tileSet + " of " + std::to_string(r.tiles) +
                         " tiles");
@@ -117,6 +125,9 @@ void addImportCommand(CLI::App& program, const Context& context) {
     command->add_flag("--crop", options->crop,
                       "Drop the pixels at the right and bottom of a sheet that make no whole "
                       "tile, with a warning, instead of refusing the sheet");
+    command->add_flag("--force", options->force,
+                      "Replace outputs that already exist (a map's tile set that already holds "
+                      "the same tiles is left as it is)");
     command
         ->add_option("--transparent", options->transparent,
                      "The palette entry that fully transparent pixels become (default 0)")

@@ -55,6 +55,11 @@ std::string tmxText(const ExportedMap& map) {
     root.append_attribute("infinite") = 0;
     root.append_attribute("nextlayerid") = 2;
     root.append_attribute("nextobjectid") = 1;
+    if (!map.tileSetName.empty()) {
+        auto named = root.append_child("properties").append_child("property");
+        named.append_attribute("name") = tilTileSetProperty;
+        named.append_attribute("value") = validUtf8(map.tileSetName).c_str();
+    }
 
     auto tileset = root.append_child("tileset");
     tileset.append_attribute("firstgid") = 1;
@@ -105,7 +110,7 @@ std::string tmjText(const ExportedMap& map) {
     };
     tileset["properties"] = {{{"name", tilCountProperty}, {"type", "int"}, {"value", map.tilTiles}}};
 
-    const nlohmann::ordered_json out = {
+    nlohmann::ordered_json out = {
         {"type", "map"},
         {"version", formatVersion},
         {"orientation", "orthogonal"},
@@ -130,6 +135,9 @@ std::string tmjText(const ExportedMap& map) {
            {"data", data}}}},
         {"tilesets", {tileset}},
     };
+    if (!map.tileSetName.empty())
+        out["properties"] = {
+            {{"name", tilTileSetProperty}, {"type", "string"}, {"value", map.tileSetName}}};
     return out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

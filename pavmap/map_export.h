@@ -17,12 +17,17 @@ inline constexpr std::uint32_t sheetColumns = 16;
 // the sheet's grid, the black rest of its last row included.
 inline constexpr const char* tilCountProperty = "tilTileCount";
 
+// The map property that holds the name the world gives its tile set, so that
+// an import writes the tile set under that name again.
+inline constexpr const char* tilTileSetProperty = "tilTileSet";
+
 struct ExportedMap {
     std::string layerName;
     std::uint16_t cols = 0, rows = 0;
     const std::vector<std::uint8_t>* cells = nullptr;
     std::uint8_t tileW = 0, tileH = 0;
     std::string tilesetName;
+    std::string tileSetName;      // as the world names it; "" for none
     std::string image;            // the sheet, relative to the map
     std::uint32_t tileCount = 0;  // tiles in the sheet
     std::uint32_t tilTiles = 0;   // of which the TIL file's own

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
@@ -26,6 +27,11 @@ std::uint32_t fitting(std::uint32_t extent, std::uint32_t margin, std::uint32_t 
 }  // namespace
 
 std::string tileSetBeside(const std::string& wld) { return withExtension(wld, ".til"); }
+
+bool plainTileSetName(const std::string& name) {
+    return !name.empty() && name.size() < wld::nameSize && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
 
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
                          bool nearest, std::uint8_t transparentIndex) {
@@ -61,33 +67,49 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
 }
 
 MapReport importMap(const MapImport& job, const Palette8& palette) {
-    const std::string tilPath = tileSetBeside(job.output);
+    MapReport report;
+    const TiledMap map = readTiledMap(job.map);
+    std::string tilName = std::filesystem::path(tileSetBeside(job.output)).filename().string();
+    if (plainTileSetName(map.tileSetName)) tilName = map.tileSetName;
+    else report.unusableName = map.tileSetName;
+    const std::string tilPath =
+        (std::filesystem::path(job.output).parent_path() / tilName).string();
     if (tilPath == job.output)
         throw Failure(job.output + ": the world needs a name of its own beside its tile set " +
                           tilPath);
-    const std::string tilName = std::filesystem::path(tilPath).filename().string();
     if (tilName.size() >= wld::nameSize)
         throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
                           std::to_string(wld::nameSize - 1) + " characters a world can name");
 
-    const TiledMap map = readTiledMap(job.map);
     const ImportedWorld world = buildWorld(map, job.map, palette, job.nearest, job.transparentIndex);
-
-    const std::vector<std::string> inputs = {job.map, map.tileset.where, map.tileset.image};
-    OutputFile til(tilPath, inputs);
-    til.write(world.til.data(), world.til.size());
-    OutputFile wld(job.output, inputs);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
-    wld.write(header, sizeof header);
-    wld.write(world.cells.data(), world.cells.size());
-    // Both are on the disk before either replaces an old file.
-    til.finish();
-    wld.finish();
-    til.commit();
-    wld.commit();
+    std::vector<std::uint8_t> wldBytes(std::begin(header), std::end(header));
+    wldBytes.insert(wldBytes.end(), world.cells.begin(), world.cells.end());
 
-    MapReport report;
+    const bool tilKept = holdsBytes(tilPath, world.til);
+    const bool wldKept = holdsBytes(job.output, wldBytes);
+    std::vector<std::string> replaced;
+    if (!wldKept) replaced.push_back(job.output);
+    if (!tilKept) replaced.push_back(tilPath);
+    refuseReplacing(replaced, job.force);
+
+    const std::vector<std::string> inputs = {job.map, map.tileset.where, map.tileset.image};
+    std::optional<OutputFile> til, wld;
+    if (!tilKept) {
+        til.emplace(tilPath, inputs);
+        til->write(world.til.data(), world.til.size());
+    }
+    if (!wldKept) {
+        wld.emplace(job.output, inputs);
+        wld->write(wldBytes.data(), wldBytes.size());
+    }
+    // Both are on the disk before either replaces an old file.
+    for (auto* file : {&til, &wld})
+        if (*file) (*file)->finish();
+    for (auto* file : {&til, &wld})
+        if (*file) (*file)->commit();
+
     report.cols = map.cols;
     report.rows = map.rows;
     report.tiles = world.tiles;

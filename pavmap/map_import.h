@@ -15,6 +15,7 @@ struct MapImport {
     std::string map;     // the .tmx or .tmj
     std::string output;  // the WLD to write; the TIL goes beside it
     bool nearest = false;
+    bool force = false;  // replace existing files that differ
     std::uint8_t transparentIndex = 0;
 };
 
@@ -28,7 +29,8 @@ struct ImportedWorld {
 struct MapReport {
     std::uint32_t cols = 0, rows = 0;
     std::uint32_t tiles = 0;
-    std::string tileSet;        // the TIL written
+    std::string tileSet;        // the TIL written, or left as it was
+    std::string unusableName;   // a tile set name in the map that is no plain file name
     std::uint32_t pastEnd = 0;  // cells naming a tile the tileset does not have
     std::uint64_t moved = 0;
 };
@@ -36,13 +38,20 @@ struct MapReport {
 // The TIL's path for a WLD written at `wld`: the same name ending in .til.
 std::string tileSetBeside(const std::string& wld);
 
+// Whether a tile set name from a map can be written beside the world: a file
+// name of its own, with no folder in it, that a world can hold.
+bool plainTileSetName(const std::string& name);
+
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
 // image. Throws Failure.
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
                          bool nearest, std::uint8_t transparentIndex);
 
 // Reads, builds and writes both files; throws Failure having written
-// neither when anything is wrong.
+// neither when anything is wrong. The tile set takes the name the map
+// records for it, when it is a plain one. A file that already holds what
+// would be written is left as it is; one that holds anything else is
+// replaced only with `force`.
 MapReport importMap(const MapImport& job, const Palette8& palette);
 
 }  // namespace pavmap

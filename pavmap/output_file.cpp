@@ -1,8 +1,13 @@
 #include "pavmap/output_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "formats/open_regular.h"
 
 #include "pavmap/failure.h"
 
@@ -16,7 +21,41 @@ bool sameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
+
+void refuseReplacing(const std::vector<std::string>& paths, bool force) {
+    if (force) return;
+    std::vector<std::string> found;
+    for (const std::string& path : paths)
+        if (exists(path)) found.push_back(path);
+    if (found.empty()) return;
+    std::string names = found.front();
+    for (std::size_t k = 1; k < found.size(); ++k)
+        names += (k + 1 == found.size() ? " and " : ", ") + found[k];
+    throw Failure(names + (found.size() == 1 ? " already exists (--force replaces it)"
+                                             : " already exist (--force replaces them)"));
+}
+
+bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = openRegular(path.c_str());
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) == bytes.size();
+    std::vector<std::uint8_t> chunk(std::size_t(1) << 16);
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        const ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::memcmp(chunk.data(), bytes.data() + at, std::size_t(n)) == 0;
+        at += n > 0 ? std::size_t(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
 
 OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs)
     : path_(path) {

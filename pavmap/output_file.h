@@ -5,12 +5,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "formats/replace_file.h"
 
 namespace pavmap {
+
+// Refuses, unless `force`, when any of `paths` already exists, naming every
+// one of them.
+void refuseReplacing(const std::vector<std::string>& paths, bool force);
+
+// Whether `path` is a file that already holds exactly `bytes`, so that
+// writing them would change nothing.
+bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 class OutputFile {
 public:

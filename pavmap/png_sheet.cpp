@@ -57,12 +57,32 @@ PngSheet::PngSheet(const std::string& path) : path_(path) {
         fail("not a PNG file");
     }
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, error_, onError, onWarning);
-    if (png_) info_ = png_create_info_struct(png_);
+    if (png_) {
+        // Text, profiles and other ancillary chunks are never needed whole:
+        // libpng refuses one that would take more than this, however it is
+        // compressed.
+        png_set_chunk_malloc_max(png_, 8u << 20);
+        info_ = png_create_info_struct(png_);
+    }
     if (!info_ || !readHeader()) {
         const std::string what = error_[0] ? error_ : "out of memory";
         release();
-        fail(what.c_str());
+        fail(what);
     }
+    // Checked before any row is allocated: a file of a few bytes may declare
+    // an image of gigabytes.
+    const std::uint64_t held =
+        std::uint64_t(rawRowBytes_) * (interlaced_ ? height_ : 1) +
+        (sixteen_ ? std::uint64_t(width_) * 5 : 0);
+    if (held > maxImageBytes) {
+        release();
+        fail(std::string(interlaced_ ? "an interlaced image of " : "an image of ") +
+             std::to_string(width_) + " x " + std::to_string(height_) + " pixels takes " +
+             std::to_string(held >> 20) + " MiB to decode, more than the " +
+             std::to_string(maxImageBytes >> 20) + " MiB an import uses" +
+             (interlaced_ ? " (save it without interlacing)" : ""));
+    }
+    heldBytes_ = std::size_t(held);
 }
 
 PngSheet::~PngSheet() { release(); }
@@ -75,7 +95,7 @@ void PngSheet::release() {
     file_ = nullptr;
 }
 
-void PngSheet::fail(const char* what) const { throw Failure(path_ + ": " + what); }
+void PngSheet::fail(const std::string& what) const { throw Failure(path_ + ": " + what); }
 
 bool PngSheet::readHeader() {
     if (setjmp(png_jmpbuf(png_))) return false;

@@ -5,6 +5,7 @@
 // decoded whole, as its passes need).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,16 +20,24 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 
+// The most memory an import takes for a sheet's pixels, whatever the file
+// declares: the rows held while decoding (the whole image when interlaced)
+// and a row of tiles being cut.
+inline constexpr std::size_t maxImageBytes = std::size_t(128) << 20;
+
 class PngSheet {
 public:
     // Opens and reads the header; throws Failure naming `path` when it
-    // cannot be opened or is not a PNG.
+    // cannot be opened, is not a PNG, or would take more than maxImageBytes
+    // to decode.
     explicit PngSheet(const std::string& path);
     ~PngSheet();
     PngSheet(const PngSheet&) = delete;
     PngSheet& operator=(const PngSheet&) = delete;
 
     std::uint32_t width() const { return width_; }
+    // The memory the decoding takes for rows, known from the header.
+    std::size_t heldBytes() const { return heldBytes_; }
     std::uint32_t height() const { return height_; }
     // True for a palette sheet: rows are indices into palette().
     bool indexed() const { return indexed_; }
@@ -44,7 +53,7 @@ public:
     const std::uint8_t* roundedPixels() const { return sixteen_ ? rounded_.data() : nullptr; }
 
 private:
-    [[noreturn]] void fail(const char* what) const;
+    [[noreturn]] void fail(const std::string& what) const;
     void release();
     bool readHeader();
     bool readRowInto(std::uint8_t* row);
@@ -64,6 +73,7 @@ private:
     std::vector<std::uint8_t> raw_;    // one decoded row, or the whole interlaced image
     std::vector<std::uint8_t> row_;    // the 8-bit row handed out for 16-bit sheets
     std::size_t rawRowBytes_ = 0;
+    std::size_t heldBytes_ = 0;
     std::vector<std::uint8_t> rounded_;
 };
 

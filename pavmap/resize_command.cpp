@@ -6,6 +6,7 @@
 #include "formats/wld_file.h"
 #include "pavmap/commands.h"
 #include "pavmap/failure.h"
+#include "pavmap/output_file.h"
 #include "pavmap/world_input.h"
 #include "pavmap/world_resize.h"
 
@@ -19,6 +20,7 @@ struct ResizeOptions {
     std::string size;
     std::string anchor = "top-left";
     bool crop = false;
+    bool force = false;
 };
 
 // "COLSxROWS", each 1 to 65535 and the product at most 65535 cells.
@@ -49,6 +51,7 @@ void resize(const ResizeOptions& options, const Context& context) {
                                 std::to_string(resized.droppedUsed) +
                                 " cells that are not empty; give --crop to drop them");
     const std::string output = options.output.empty() ? options.world : options.output;
+    if (!options.output.empty()) refuseReplacing({output}, options.force);
     const char* name = world.header.tileSetName[0] ? world.header.tileSetName : nullptr;
     if (const ReplaceFault fault =
             wld::writeFile(output.c_str(), name, cols, rows, resized.cells.data()))
@@ -84,6 +87,7 @@ void addResizeCommand(CLI::App& program, const Context& context) {
                       "Drop cells outside the new size even when they are not empty");
     command->add_option("-o,--output", options->output,
                         "The world to write; the world itself, replaced safely, by default");
+    command->add_flag("--force", options->force, "Replace the -o world if it already exists");
     command->callback([options, &context] { resize(*options, context); });
 }
 

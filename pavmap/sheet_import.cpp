@@ -48,6 +48,8 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
     out.write(header.data(), header.size());
     cutTiles(sheet, job.sheet, grid, match,
              [&](const std::uint8_t* bytes, std::size_t n) { out.write(bytes, n); });
+    // What is wrong with the sheet is told first; then what is in the way.
+    refuseReplacing({job.output}, job.force);
     out.commit();
     report.tiles = grid.count;
     report.moved = match.moved();

@@ -16,6 +16,7 @@ struct SheetImport {
     std::uint32_t tileW = 0, tileH = 0;  // 1 to 255 each
     bool nearest = false;
     bool crop = false;  // drop a remainder at the right and bottom instead of refusing
+    bool force = false;  // replace an existing output
     std::uint8_t transparentIndex = 0;
 };
 
@@ -27,7 +28,8 @@ struct SheetReport {
 
 // Throws Failure, having written nothing, when the sheet cannot be read,
 // does not divide into tiles (without crop), holds no tile or more than a
-// tile set holds, has a colour without a match, or the TIL cannot be written.
+// tile set holds, has a colour without a match, or the TIL cannot be written,
+// or already exists (unless `force`).
 SheetReport importSheet(const SheetImport& job, const Palette8& palette);
 
 }  // namespace pavmap

@@ -67,6 +67,16 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                       sheet.height(), grid.count, grid.tileW, grid.tileH, grid.columns);
         throw Failure(sheetName + ": " + what);
     }
+    const std::uint64_t bandBytes = std::uint64_t(grid.columns) * grid.tileBytes();
+    if (sheet.heldBytes() + bandBytes + sheet.width() > maxImageBytes) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "a row of %u tiles of %u x %u takes %llu MiB, more than the %zu MiB an "
+                      "import uses",
+                      grid.columns, grid.tileW, grid.tileH,
+                      static_cast<unsigned long long>(bandBytes >> 20), maxImageBytes >> 20);
+        throw Failure(sheetName + ": " + what);
+    }
     if (sheet.indexed()) match.useEntries(sheet.palette());
     const std::uint32_t tileRows = rowsOf(grid);
     const std::size_t tileBytes = grid.tileBytes();

@@ -37,6 +37,7 @@ struct TiledMap {
     std::uint32_t tileW = 0, tileH = 0;
     TiledTileset tileset;
     std::vector<std::uint32_t> ids;  // cols * rows global tile ids, row by row
+    std::string tileSetName;         // the world's name for its tile set, "" where not given
 };
 
 // What a map or tileset file may hold at most, far beyond any Tiled map: its

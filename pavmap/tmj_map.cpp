@@ -251,6 +251,11 @@ TiledMap readTmj(const std::string& source, const std::string& path) {
     map.tileW = number(root, "tilewidth", owner, path);
     map.tileH = number(root, "tileheight", owner, path);
     checkMapSize(map, path);
+    if (const auto properties = root.find("properties");
+        properties != root.end() && properties->is_array())
+        for (const json& property : *properties)
+            if (property.is_object() && text(property, "name") == tilTileSetProperty)
+                map.tileSetName = text(property, "value");
 
     const auto layers = root.find("layers");
     const auto tilesets = root.find("tilesets");

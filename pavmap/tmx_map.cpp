@@ -205,6 +205,10 @@ TiledMap readTmx(const std::string& text, const std::string& path) {
     map.tileW = number(node, "tilewidth", path);
     map.tileH = number(node, "tileheight", path);
     checkMapSize(map, path);
+    map.tileSetName = node.child("properties")
+                          .find_child_by_attribute("property", "name", tilTileSetProperty)
+                          .attribute("value")
+                          .value();
 
     const auto tilesets = node.children("tileset");
     Layers layers;

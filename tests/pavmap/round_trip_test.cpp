@@ -4,6 +4,7 @@
 // world in sheet order is the same picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "formats/palette.h"
@@ -41,17 +42,16 @@ protected:
         originalTiles = readBytes(dir / "set.til");
     }
 
-    // Imports `map` as back.wld and checks it is the world it came from,
-    // naming back.til, whose tiles are the original's.
+    // Imports `map` as back.wld and checks it is the world it came from
+    // byte for byte, naming its own tile set, set.til, which holds the same
+    // tiles and so is left as it was.
     void expectTheSameWorldFrom(const std::string& map) {
         const auto imported = runPavmap(dir.path(), {"import", map, "-o", "back.wld"});
         ASSERT_EQ(imported.status, 0) << imported.errors;
-        Bytes expected = original;
-        const std::string name = "back.til";
-        std::fill(expected.begin(), expected.begin() + 48, 0);
-        std::copy(name.begin(), name.end(), expected.begin());
-        EXPECT_EQ(readBytes(dir / "back.wld"), expected);
-        EXPECT_EQ(readBytes(dir / "back.til"), originalTiles);
+        EXPECT_EQ(imported.errors, "");
+        EXPECT_EQ(readBytes(dir / "back.wld"), original);
+        EXPECT_EQ(readBytes(dir / "set.til"), originalTiles);
+        EXPECT_FALSE(std::filesystem::exists(dir / "back.til"));
     }
 
     test_support::ScratchDir dir{"pavmap-round-trip"};

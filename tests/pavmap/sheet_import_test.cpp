@@ -47,6 +47,7 @@ protected:
         j.output = dir / "sheet.til";
         j.tileW = w;
         j.tileH = h;
+        j.force = true;  // the cases of a test write one TIL after another
         return j;
     }
 };
