@@ -99,6 +99,8 @@ const BadRun badRuns[] = {
     {"export_no_tiles_at_all", {"export", "empty.wld"}, 1, "nothing.til: Holds no tiles"},
     {"export_missing_world", {"export", "missing.wld"}, 1, "missing.wld"},
     {"resize_no_size", {"resize", "world.wld"}, 2, "--size"},
+    {"resize_onto_another_world", {"resize", "world.wld", "--size", "4x4", "-o", "lost.wld"}, 1,
+     "lost.wld already exists (--force replaces it)"},
     {"resize_zero", {"resize", "world.wld", "--size", "0x5"}, 2, "'0x5' is not"},
     {"resize_too_many_cells", {"resize", "world.wld", "--size", "256x256"}, 2, "'256x256' is not"},
     {"resize_one_number", {"resize", "world.wld", "--size", "5"}, 2, "'5' is not"},

@@ -174,6 +174,50 @@ std::vector<Case> cases() {
          "pavmap: m.tmj: an infinite map (only maps of a fixed size are supported)", 1},
         {"IsometricMap", withMap("m.tmx", replaced(goodTmx, "\"orthogonal\"", "\"isometric\"")), {"m.tmx"},
          "pavmap: m.tmx: an isometric map (only orthogonal maps are supported)", 1},
+        {"HexagonalMap", withMap("m.tmj", replaced(goodTmj, "\"orthogonal\"", "\"hexagonal\"")), {"m.tmj"},
+         "pavmap: m.tmj: a hexagonal map (only orthogonal maps are supported)", 1},
+        {"StaggeredMap", withMap("m.tmx", replaced(goodTmx, "\"orthogonal\"", "\"staggered\"")), {"m.tmx"},
+         "pavmap: m.tmx: a staggered map (only orthogonal maps are supported)", 1},
+        {"FractionInCsv", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2,1.5,4,3,1</data>")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": cell 2 of the layer data is 1.5, not a whole number", 1},
+        {"FractionInJson", withMap("m.tmj", tmjWith("\"data\":[1,2,1.5,4,3,1]")), {"m.tmj"},
+         "pavmap: m.tmj: layer \"ground\": cell 2 of the layer data is 1.5, not a whole number", 1},
+        {"NegativeInCsv", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2,-3,4,3,1</data>")), {"m.tmx"},
+         "pavmap: m.tmx: layer \"ground\": cell 2 of the layer data is -3, not a whole number from 0 to 4294967295", 1},
+        {"ObjectWhereANumberBelongs", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":{\"a\":[1,2]}")), {"m.tmj"},
+         "pavmap: m.tmj: the map \"width\" is an object, not a whole number from 0 to 4294967295", 1},
+        {"LongTextWhereANumberBelongs", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":\"" + std::string(100, 'w') + "\"")), {"m.tmj"},
+         "pavmap: m.tmj: the map \"width\" is \"" + std::string(32, 'w') + "...\", not a whole number from 0 to 4294967295", 1},
+        {"TileLayerInAHiddenGroup",
+         withMap("m.tmx", replaced(replaced(goodTmx, " <layer", " <group name=\"outer\"><group name=\"g\" visible=\"0\"><layer"),
+                                   "</layer>", "</layer></group></group>")),
+         {"m.tmx"}, "pavmap: m.tmx: the tile layer is in the group layer \"g\", which is hidden (a world cannot show that)", 1},
+        {"TileLayerInAnOffsetGroup",
+         withMap("m.tmj", replaced(replaced(goodTmj, "\"layers\":[", "\"layers\":[{\"type\":\"group\",\"name\":\"g\",\"offsetx\":8,\"layers\":["),
+                                   "]}", "]}]}")),
+         {"m.tmj"}, "pavmap: m.tmj: the tile layer is in the group layer \"g\", which is offset (a world cannot show that)", 1},
+        {"ThreeTileLayersInGroups",
+         withMap("m.tmx", replaced(goodTmx, "</map>", "<group name=\"a\"><layer name=\"b\" width=\"3\" height=\"2\">" + csvData +
+                                                      "</layer><group name=\"c\"><layer name=\"d\" width=\"3\" height=\"2\">" + csvData +
+                                                      "</layer></group></group></map>")),
+         {"m.tmx"}, "pavmap: m.tmx: the map has 3 tile layers (only one is supported)", 1},
+        {"TilesetFileOfNeitherNotation",
+         [&] {
+             auto files = withMap("m.tmx", tmx(3, 2, "<tileset firstgid=\"1\" source=\"t.tsx\"/>", csvData));
+             files["t.tsx"] = "tileset: four.png";
+             return files;
+         }(),
+         {"m.tmx"}, "pavmap: t.tsx: neither XML (.tsx) nor JSON (.tsj), so not a Tiled tileset", 1},
+
+        // Outputs already there
+        {"WorldAndTileSetAlreadyThere", withMap("m.tmx", goodTmx), {"m.tmx"},
+         "pavmap: m.wld and m.til already exist (--force replaces them)", 1},
+        {"NamedTileSetAlreadyThere",
+         withMap("m.tmx", replaced(goodTmx, "<tileset", "<properties><property name=\"tilTileSet\" value=\"m.til\"/></properties><tileset")),
+         {"m.tmx", "-o", "new.wld"},
+         "pavmap: m.til already exists (--force replaces it)", 1},
+        {"SheetOutputAlreadyThere", {{"s.png", sheet}, {"s.til", "old"}}, {"s.png", "--tile", "2x2"},
+         "pavmap: s.til already exists (--force replaces it)", 1},
         {"TilesetOfSeparateImages",
          withMap("m.tmx", tmx(3, 2, " <tileset firstgid=\"1\" name=\"loose\" tilewidth=\"2\" tileheight=\"2\" tilecount=\"1\" columns=\"0\">"
                                     "<tile id=\"0\"><image source=\"four.png\"/></tile></tileset>", csvData)),
@@ -226,5 +270,48 @@ TEST_P(ImportRefusal, SaysWhyAndLeavesTheFolderAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Import, ImportRefusal, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// What an import finds in its way: files that hold what it would write stay as
+// they are, others are replaced only with --force.
+TEST(ImportOutputs, SameBytesStayOthersNeedForce) {
+    test_support::ScratchDir dir("pavmap-force");
+    for (const auto& [name, content] : withMap("m.tmx", tmxWith(csvData)))
+        std::ofstream(dir / name, std::ios::binary) << content;
+
+    const auto forced = runPavmap(dir.path(), {"import", "m.tmx", "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.errors;
+    const std::string world = readText(dir / "m.wld");
+    EXPECT_EQ(readBytes(dir / "m.til"), fourTileTil());
+
+    const auto again = runPavmap(dir.path(), {"import", "m.tmx"});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(readText(dir / "m.wld"), world);
+
+    std::string edited = world;
+    edited.back() = char(3);  // an edit made in the editor since
+    std::ofstream(dir / "m.wld", std::ios::binary) << edited;
+    const auto refused = runPavmap(dir.path(), {"import", "m.tmx"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "pavmap: m.wld already exists (--force replaces it)\n");
+    EXPECT_EQ(readText(dir / "m.wld"), edited);
+}
+
+// A map from elsewhere may name any path as its tile set; only a plain file
+// name is written, beside the world.
+TEST(ImportOutputs, ATileSetNameWithAFolderIsNotFollowed) {
+    test_support::ScratchDir dir("pavmap-name");
+    fs::create_directory(dir / "in");
+    std::ofstream(dir / "in/four.png", std::ios::binary) << pngBytes(fourTileSheet());
+    std::ofstream(dir / "in/m.tmx", std::ios::binary)
+        << replaced(tmxWith(csvData), "<tileset",
+                    "<properties><property name=\"tilTileSet\" value=\"../evil.til\"/></properties><tileset");
+    const auto run = runPavmap(dir.path(), {"import", "in/m.tmx"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors,
+              "pavmap: warning: in/m.tmx: the map names its tile set \"../evil.til\", which is not a "
+              "file name of its own; the tile set is in/m.til\n");
+    EXPECT_EQ(readBytes(dir / "in/m.til"), fourTileTil());
+    EXPECT_FALSE(fs::exists(dir / "evil.til"));
+}
 
 }  // namespace

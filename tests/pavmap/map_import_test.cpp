@@ -96,6 +96,19 @@ std::vector<NotationCase> notationCases() {
          {{"maps/m.tmx", tmx(3, 2, tmxTileset("../four.png"), "<data encoding=\"csv\">1,2,0,4,3,1</data>")}},
          "maps/m.tmx"},
         {"TMJ, array", {{"m.tmj", tmj(3, 2, js, "\"data\":[1,2,0,4,3,1]")}}, "m.tmj"},
+        // Groups that change nothing of the picture only organise the layers.
+        {"TMX, the tile layer in nested groups",
+         {{"m.tmx", replaced(replaced(tmx(3, 2, tmxTileset("four.png"), "<data encoding=\"csv\">1,2,0,4,3,1</data>"),
+                                      " <layer", " <group name=\"a\"><group name=\"b\" opacity=\"1\" visible=\"1\" "
+                                                 "tintcolor=\"#ffffff\"><layer"),
+                             "</layer>", "</layer></group><group name=\"empty\"/></group>")}},
+         "m.tmx"},
+        {"TMJ, the tile layer in nested groups",
+         {{"m.tmj", replaced(replaced(tmj(3, 2, js, "\"data\":[1,2,0,4,3,1]"), "\"layers\":[",
+                                      "\"layers\":[{\"type\":\"group\",\"name\":\"a\",\"layers\":[{\"type\":\"group\","
+                                      "\"name\":\"b\",\"offsetx\":0,\"opacity\":1,\"visible\":true,\"layers\":["),
+                             "]}", "]}]}]}")}},
+         "m.tmj"},
         {"TMJ, finite as the number 0",
          {{"m.tmj", replaced(tmj(3, 2, js, "\"data\":[1,2,0,4,3,1]"), "\"infinite\":false", "\"infinite\":0")}},
          "m.tmj"},

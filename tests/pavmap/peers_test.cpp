@@ -108,6 +108,31 @@ TEST_P(TiledJudges, TiledsJsonOfOurTmxHoldsOurJsonsLayer) {
 INSTANTIATE_TEST_SUITE_P(Maps, TiledJudges, ::testing::ValuesIn(mapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A map whose one tile layer sits in groups that change nothing imports as
+// the picture Tiled draws of it.
+TEST(TiledJudgesGroups, ATileLayerInNestedGroupsImportsAsTiledDrawsIt) {
+    test_support::ScratchDir dir{"pavmap-peers"};
+    writeCase(mapCases[0], dir.path(), "world.wld");
+    ASSERT_EQ(runPavmap(dir.path(), {"export", "world.wld", "-o", "ours.tmx"}).status, 0);
+    std::string map = readText(dir / "ours.tmx");
+    const std::size_t from = map.find(" <layer"), to = map.find("</layer>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    map.insert(to + 8, "</group></group>");
+    map.insert(from, "<group id=\"2\" name=\"outer\"><group id=\"3\" name=\"inner\" opacity=\"1\">");
+    std::ofstream(dir / "grouped.tmx", std::ios::binary) << map;
+
+    const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {"grouped.tmx", "tiled.png"});
+    ASSERT_EQ(raster.status, 0) << raster.errors;
+    const auto imported = runPavmap(dir.path(), {"import", "grouped.tmx", "-o", "back.wld"});
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    ASSERT_EQ(runPavmap(dir.path(), {"render", "back.wld", "-o", "back.png"}).status, 0);
+    const auto ours = readRgba(dir / "back.png");
+    const auto theirs = readRgba(dir / "tiled.png");
+    ASSERT_TRUE(ours && theirs);
+    EXPECT_EQ(firstDifference(*ours, *theirs), "");
+}
+
 TEST(TiledJudgesDemo, TmxRasterizerDrawsTheDemoWorldAsRenderDoes) {
     test_support::ScratchDir dir{"pavmap-peers"};
     for (const char* name : {"demo.wld", "demo.til"})
