@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/letterbox.h"
+#include "platform/host/letterbox.h"
 #include "platform/sdl/picture_scale.h"
 
 namespace {

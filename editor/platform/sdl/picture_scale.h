@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame_changes.h"
-#include "platform/letterbox.h"
+#include "platform/host/frame_changes.h"
+#include "platform/host/letterbox.h"
 
 namespace platform::sdl {
 

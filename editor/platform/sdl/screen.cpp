@@ -129,38 +129,28 @@ void Screen::present(const std::uint8_t* frame, const std::uint8_t* dac, bool pa
                      bool whole) {
     SDL_Surface* s = surface();
     if (!s) return;
-    if (paletteChanged || !anythingShown_ || whole)
-        for (int i = 0; i < 256; ++i)
-            colours_[i] = SDL_MapRGB(s->format, machine::widenComponent(dac[3 * i]),
-                                     machine::widenComponent(dac[3 * i + 1]),
-                                     machine::widenComponent(dac[3 * i + 2]));
-    if (paletteChanged || !anythingShown_ || whole) {
-        presentWhole(s, frame);
-        return;
-    }
-    FrameRect changes[maxFrameChanges];
-    const int count = takeFrameChanges(frame, shown_, changes);
-    if (count == 0) return;
-    if (alwaysWhole_) {
-        presentWhole(s, frame);
+    const ShownFrame::Changes changes = shown_.take(frame, dac, paletteChanged, whole, [s](Uint8 r, Uint8 g, Uint8 b) {
+        return SDL_MapRGB(s->format, r, g, b);
+    });
+    if (changes.count == 0) return;
+    if (changes.whole || alwaysWhole_) {
+        presentWhole(s);
         return;
     }
     SDL_Rect rects[maxFrameChanges];
-    for (int i = 0; i < count; ++i) {
-        scale_.draw(shown_, colours_, changes[i], s->pixels, s->pitch);
-        FrameRect w = scale_.windowRect(changes[i]);
+    for (int i = 0; i < changes.count; ++i) {
+        scale_.draw(shown_.pixels(), shown_.colours(), changes.rects[i], s->pixels, s->pitch);
+        FrameRect w = scale_.windowRect(changes.rects[i]);
         rects[i] = {w.x, w.y, w.width, w.height};
     }
-    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    SDL_UpdateWindowSurfaceRects(window_, rects, changes.count);
 }
 
 // The whole window anew: bars and picture, for the size the window has now.
-void Screen::presentWhole(SDL_Surface* s, const std::uint8_t* frame) {
+void Screen::presentWhole(SDL_Surface* s) {
     fitToWindow(s);
-    std::memcpy(shown_, frame, visibleSize);
-    anythingShown_ = true;
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    scale_.draw(shown_, colours_, {0, 0, screenWidth, screenHeight}, s->pixels, s->pitch);
+    scale_.draw(shown_.pixels(), shown_.colours(), {0, 0, screenWidth, screenHeight}, s->pixels, s->pitch);
     SDL_Rect all{0, 0, width_, height_};
     SDL_UpdateWindowSurfaceRects(window_, &all, 1);
 }

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "platform/frame_changes.h"
-#include "platform/letterbox.h"
+#include "platform/host/letterbox.h"
+#include "platform/host/shown_frame.h"
 #include "platform/sdl/picture_scale.h"
 
 namespace platform::sdl {
@@ -40,16 +40,14 @@ public:
 
 private:
     SDL_Surface* surface();
-    void presentWhole(SDL_Surface* surface, const std::uint8_t* frame);
+    void presentWhole(SDL_Surface* surface);
     void fitToWindow(SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
     PictureScale scale_;
     int width_ = 0, height_ = 0;  // the part of the surface the window shows
     float pixelsPerPoint_ = 1;
-    std::uint32_t colours_[256] = {};  // the DAC in the window's pixel format
-    std::uint8_t shown_[visibleSize] = {};
-    bool anythingShown_ = false;
+    ShownFrame shown_;
     // PAVONEL_PRESENT=whole in the environment: every presentation repaints
     // the whole window, the reference the real-window tests compare against.
     bool alwaysWhole_ = false;

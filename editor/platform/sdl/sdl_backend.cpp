@@ -9,10 +9,11 @@
 // frame and blocks in SDL_WaitEvent.
 #include <memory>
 #include <optional>
+#include <string_view>
 
+#include "platform/host/key_intake.h"
+#include "platform/host/pointer_queue.h"
 #include "platform/machine.h"
-#include "platform/keys.h"
-#include "platform/pointer_queue.h"
 #include "platform/sdl/screen.h"
 
 namespace platform {
@@ -62,20 +63,12 @@ void takeKey(const SDL_KeyboardEvent& key) {
         return;
     }
     // SDL's scancodes are the keys' USB HID usages.
-    if (auto pc = keys::byUsage(key.keysym.scancode, key.keysym.mod & KMOD_NUM)) {
-        if (pc->extended)
-            machine::pushExtendedKey(pc->value);
-        else
-            machine::pushKey(pc->value);
-    }
+    keys::takeKey(keys::byUsage(key.keysym.scancode, key.keysym.mod & KMOD_NUM));
 }
 
-void takeText(const char* utf8) {
-    // Characters of the 7-bit set only: the editor's font has no others.
-    for (const char* c = utf8; *c; ++c) {
-        auto byte = static_cast<unsigned char>(*c);
-        if (byte >= 32 && byte < 127) machine::pushKey(byte);
-    }
+// The bytes of a character outside the 7-bit set are all 128 or more: none counts.
+void takeText(std::string_view utf8) {
+    for (unsigned char byte : utf8) keys::takeCharacter(byte);
 }
 
 // The event filter: pointer input into the pointer queue, everything else

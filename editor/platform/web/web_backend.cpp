@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/frame_changes.h"
-#include "platform/keys.h"
-#include "platform/letterbox.h"
+#include "platform/host/key_intake.h"
+#include "platform/host/letterbox.h"
+#include "platform/host/pointer_queue.h"
+#include "platform/host/shown_frame.h"
 #include "platform/machine.h"
-#include "platform/pointer_queue.h"
 
 namespace platform {
 namespace {
@@ -68,10 +68,8 @@ struct Backend {
     PointerQueue pointer;
     Letterbox box{0, 0, logicalWidth, logicalHeight, 1};
     float pixelsPerPoint = 1;
-    std::uint8_t shown[visibleSize] = {};
-    bool anythingShown = false;
-    std::uint32_t colours[256] = {};  // the DAC as RGBA in memory order
-    std::uint32_t pixels[visibleSize] = {};
+    ShownFrame shown;                        // the DAC in RGBA, in memory order
+    std::uint32_t pixels[visibleSize] = {};  // the picture in RGBA, as the page takes it
 };
 
 Backend& backend() {
@@ -99,15 +97,8 @@ std::optional<machine::Button> buttonOf(int domButton) {
 }
 
 void takeKey(const PageEvent& e) {
-    if (auto pc = keys::byName(e.name, e.numLock != 0)) {
-        if (pc->extended)
-            machine::pushExtendedKey(pc->value);
-        else
-            machine::pushKey(pc->value);
-    } else if (e.text >= 32 && e.text < 127) {
-        // Characters of the 7-bit set only: the editor's font has no others.
-        machine::pushKey(static_cast<std::uint8_t>(e.text));
-    }
+    if (!keys::takeKey(keys::byName(e.name, e.numLock != 0)))
+        keys::takeCharacter(static_cast<std::uint32_t>(e.text));
 }
 
 void take(const PageEvent& e) {
@@ -146,27 +137,21 @@ bool takePageEvents() {
 void show() {
     Backend& b = backend();
     if (!b.displayOpen) return;
-    const bool paletteChanged = machine::takePaletteChanged() || !b.anythingShown;
-    FrameRect changes[maxFrameChanges];
-    int count = takeFrameChanges(frameBuffer(), b.shown, changes);
-    if (paletteChanged) {
-        const std::uint8_t* dac = dacTable();
-        for (int i = 0; i < 256; ++i)
-            b.colours[i] = 0xFF000000u | std::uint32_t(machine::widenComponent(dac[3 * i + 2])) << 16 |
-                           std::uint32_t(machine::widenComponent(dac[3 * i + 1])) << 8 |
-                           machine::widenComponent(dac[3 * i]);
-        changes[0] = {0, 0, screenWidth, screenHeight};
-        count = 1;
-    }
-    if (count == 0) return;
-    b.anythingShown = true;
-    for (int k = 0; k < count; ++k) {
-        const FrameRect& r = changes[k];
+    const ShownFrame::Changes changes =
+        b.shown.take(frameBuffer(), dacTable(), machine::takePaletteChanged(), false,
+                     [](std::uint8_t r, std::uint8_t g, std::uint8_t blue) {
+                         return 0xFF000000u | std::uint32_t(blue) << 16 | std::uint32_t(g) << 8 | r;
+                     });
+    if (changes.count == 0) return;
+    const std::uint8_t* shown = b.shown.pixels();
+    const std::uint32_t* colours = b.shown.colours();
+    for (int k = 0; k < changes.count; ++k) {
+        const FrameRect& r = changes.rects[k];
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x)
-                b.pixels[y * screenWidth + x] = b.colours[b.shown[y * screenWidth + x]];
+                b.pixels[y * screenWidth + x] = colours[shown[y * screenWidth + x]];
     }
-    pagePresent(b.pixels, changes, count);
+    pagePresent(b.pixels, changes.rects, changes.count);
 }
 
 }  // namespace
@@ -187,7 +172,7 @@ void setMode(std::uint8_t mode) {
         machine::clearWindow();
         if (!b.displayOpen) {
             b.displayOpen = true;
-            b.anythingShown = false;
+            b.shown.forget();
             placePicture();
             pageShowDisplay(1);
         }

@@ -1,4 +1,4 @@
-#include "platform/keys.h"
+#include "platform/host/keys.h"
 
 #include <array>
 

@@ -12,7 +12,7 @@
 
 #include <deque>
 
-#include "platform/letterbox.h"
+#include "platform/host/letterbox.h"
 #include "platform/machine.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/pointer_queue.h"
+#include "platform/host/pointer_queue.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/frame_changes.h"
+#include "platform/host/frame_changes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "platform/keys.h"
+#include "platform/host/keys.h"
 
 namespace {
 
