@@ -1,4 +1,4 @@
-# make run    installs what is missing, builds the editor alone, starts it in samples/
+# make run    installs what is missing, builds the editor, pavmap and pavconv, starts the editor in samples/
 # make test   installs what is missing, builds everything, runs the whole suite
 # make bench  builds everything and runs the benchmarks
 # make web    builds the editor for the browser into build-web/
@@ -19,9 +19,10 @@ configure: setup
 build: configure
 	cmake --build $(BUILD)
 
-# The demo files it opens are checked in under samples/: only the editor is built.
+# The demo files it opens are checked in under samples/: only the programs are
+# built, not the tests and benchmarks.
 run: configure
-	cmake --build $(BUILD) --target pavonel
+	cmake --build $(BUILD) --target pavonel pavmap pavconv
 	cd samples && ../$(BUILD)/editor/app/pavonel
 
 test: build

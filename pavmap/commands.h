@@ -11,6 +11,7 @@ struct Context {
     bool verbose = false;  // -v: report what was done on standard error
 };
 
+void addPaletteCommand(CLI::App& program, const Context& context);
 void addRenderCommand(CLI::App& program, const Context& context);
 void addExportCommand(CLI::App& program, const Context& context);
 void addResizeCommand(CLI::App& program, const Context& context);

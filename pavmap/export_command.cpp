@@ -120,6 +120,10 @@ void addExportCommand(CLI::App& program, const Context& context) {
         });
     command->add_option("--tiles", options->tiles,
                         "The tile set to use, in place of the one the world names");
+    command->footer(
+        "Examples:\n"
+        "  pavmap export world.wld\n"
+        "  pavmap export world.wld -o maps/world.tmj --tiles other.til");
     command->callback([options, &context] { exportMap(*options, context); });
 }
 

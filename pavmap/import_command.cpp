@@ -132,6 +132,10 @@ void addImportCommand(CLI::App& program, const Context& context) {
         ->add_option("--transparent", options->transparent,
                      "The palette entry that fully transparent pixels become (default 0)")
         ->check(CLI::Range(0u, 255u));
+    command->footer(
+        "Examples:\n"
+        "  pavmap import sheet.png --tile 16x16 --nearest\n"
+        "  pavmap import maps/world.tmx -o world.wld");
     command->callback([options, &context] {
         const Palette8 palette = palette::widened(builtinPalette);
         const bool sheet = isSheet(options->input);

@@ -115,6 +115,10 @@ void addInfoCommand(CLI::App& program, const Context&) {
         });
     info->add_option("--tiles", options->tiles, "The world's tile set, in place of the one it names");
     info->add_flag("--json", options->json, "Print JSON in place of text");
+    info->footer(
+        "Examples:\n"
+        "  pavmap info world.wld\n"
+        "  pavmap info tiles.til --json");
     info->callback([options] {
         if (lowerExtension(options->file) == ".til")
             showTileSet(*options);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/version.h"
 #include "pavmap/commands.h"
 #include "pavmap/failure.h"
 
@@ -42,10 +43,13 @@ int main(int argc, char** argv) {
     CLI::App program{"Worlds out to PNG pictures and Tiled maps, and back.", "pavmap"};
     pavmap::Context context;
     program.add_flag("-v,--verbose", context.verbose, "Report what was done on standard error");
+    program.set_version_flag("--version", std::string("pavmap ") + pavonel::version,
+                             "Print the version and end");
     program.require_subcommand(1);
     // -v is accepted after the subcommand's own arguments too.
     program.fallthrough();
 
+    pavmap::addPaletteCommand(program, context);
     pavmap::addRenderCommand(program, context);
     pavmap::addExportCommand(program, context);
     pavmap::addResizeCommand(program, context);
@@ -58,6 +62,8 @@ int main(int argc, char** argv) {
         return program.exit(help);
     } catch (const CLI::CallForAllHelp& help) {
         return program.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return program.exit(version);
     } catch (const CLI::ParseError& error) {
         return refuseArguments(program, error, argc > 1 ? argv[1] : nullptr);
     } catch (const pavmap::Failure& failure) {

@@ -75,6 +75,9 @@ void addRenderCommand(CLI::App& program, const Context& context) {
     render->add_option("--grid-index", options->gridIndex,
                        "Palette index of the grid lines (default 8, dark grey)")
         ->check(paletteIndex);
+    render->footer(
+        "Examples:\n"
+        "  pavmap render world.wld --scale 2 --grid");
     render->callback([options, &context] { pavmap::render(*options, context); });
 }
 

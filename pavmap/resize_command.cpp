@@ -88,6 +88,9 @@ void addResizeCommand(CLI::App& program, const Context& context) {
     command->add_option("-o,--output", options->output,
                         "The world to write; the world itself, replaced safely, by default");
     command->add_flag("--force", options->force, "Replace the -o world if it already exists");
+    command->footer(
+        "Examples:\n"
+        "  pavmap resize world.wld --size 120x80 --anchor centre");
     command->callback([options, &context] { resize(*options, context); });
 }
 

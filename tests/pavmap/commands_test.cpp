@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "formats/palette.h"
+#include "formats/version.h"
 #include "map_files.h"
 #include "pavmap/world_resize.h"
 #include "support/scratch_dir.h"
@@ -297,6 +299,27 @@ TEST(PavmapResize, WritesTheWorldWithItsTileSetNameAndCropsOnlyWhenAsked) {
     EXPECT_NE(crop.errors.find("dropped 5 cells"), std::string::npos) << crop.errors;
     writeWorld(dir / "expected.wld", "my tiles.til", 1, 1, {1});
     EXPECT_EQ(readBytes(dir / "w.wld"), readBytes(dir / "expected.wld"));
+}
+
+TEST(PavmapProgram, PrintsTheBuildsVersionAndEachSubcommandsHelpEndsWithExamples) {
+    test_support::ScratchDir dir{"pavmap-help"};
+    const auto version = runPavmap(dir.path(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("pavmap ") + pavonel::version + "\n");
+    for (const std::string command : {"render", "export", "resize", "info", "import", "palette"}) {
+        const auto help = runPavmap(dir.path(), {command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        // The last lines are "Examples:" and one or two runs of this subcommand.
+        const std::size_t at = help.output.rfind("\nExamples:\n");
+        ASSERT_NE(at, std::string::npos) << help.output;
+        std::istringstream tail(help.output.substr(at + 11));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(tail, line);) lines.push_back(line);
+        EXPECT_TRUE(lines.size() == 1 || lines.size() == 2) << help.output;
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind("  pavmap " + command + " ", 0), 0u) << line;
+    }
+    EXPECT_TRUE(filesIn(dir.path()).empty());
 }
 
 }  // namespace
