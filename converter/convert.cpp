@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "formats/til_format.h"
 
@@ -22,14 +22,16 @@ using Status = ConvertResult::Status;
 constexpr std::size_t page = 4096;
 
 struct Free {
-    void operator()(std::uint8_t* p) const { std::free(p); }
+    void operator()(std::uint8_t* p) const { ::operator delete[](p, std::align_val_t(page)); }
 };
 using Buffer = std::unique_ptr<std::uint8_t[], Free>;
 
-// A page-aligned buffer with room for `window` bytes at any page offset.
+// A page-aligned buffer with room for `window` bytes at any page offset; null
+// when memory is short.
 Buffer allocate(std::size_t window) {
     const std::size_t bytes = (window + 2 * page - 1) / page * page;
-    return Buffer(static_cast<std::uint8_t*>(std::aligned_alloc(page, bytes)));
+    return Buffer(static_cast<std::uint8_t*>(
+        ::operator new[](bytes, std::align_val_t(page), std::nothrow)));
 }
 
 // Reads up to `count` bytes, stopping early only at the end of the file.

@@ -1,7 +1,5 @@
 #include "converter/convert_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "converter/convert.h"
+#include "formats/file_system.h"
 #include "formats/replace_file.h"
 
 namespace pavconv {
@@ -18,15 +17,14 @@ namespace {
 
 // True when `name` is the file open as `fd`, under whatever spelling or link.
 bool isSameFile(int fd, const std::string& name) {
-    struct stat open, named;
-    return fstat(fd, &open) == 0 && stat(name.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    FileIdentity open, named;
+    return fileIdentity(fd, open) && fileIdentity(name.c_str(), named) && open == named;
 }
 
 }  // namespace
 
 int openOrReport(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY);
+    const int fd = openForReading(name.c_str());
     if (fd < 0) std::printf("Can't open: %s\nError: %s\n", name.c_str(), std::strerror(errno));
     return fd;
 }

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "formats/open_regular.h"
+#include "formats/file_system.h"
 #include "formats/til_format.h"
 
 namespace til {
@@ -41,7 +41,7 @@ Fault TilFile::open(const char* path) {
         fault = Fault::unreadable;
     } else if (st.st_size < off_t(headerSize)) {
         fault = Fault::shorterThanHeader;
-    } else if (::pread(fd_, size, 2, widthOffset) != 2) {
+    } else if (readAt(fd_, size, 2, widthOffset) != 2) {
         error_ = errno;
         fault = Fault::unreadable;
     } else if (size[0] == 0 || size[1] == 0) {
@@ -63,8 +63,7 @@ Fault TilFile::read(std::uint32_t first, std::uint32_t n, std::uint8_t* pixels) 
     std::uint64_t offset = tileOffset(first, width_, height_);
     std::uint64_t left = std::uint64_t(n) * tileBytes();
     while (left > 0) {
-        const ssize_t got = ::pread(fd_, pixels, left, off_t(offset));
-        if (got < 0 && errno == EINTR) continue;
+        const long long got = readAt(fd_, pixels, left, offset);
         if (got < 0) {
             error_ = errno;
             return Fault::unreadable;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formats/open_regular.h"
+#include "formats/file_system.h"
 #include "pavmap/failure.h"
 
 namespace pavmap {

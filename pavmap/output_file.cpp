@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
-#include "formats/open_regular.h"
+#include "formats/file_system.h"
 
 #include "pavmap/failure.h"
 
@@ -16,14 +17,14 @@ namespace pavmap {
 namespace {
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    FileIdentity ia, ib;
+    return fileIdentity(a.c_str(), ia) && fileIdentity(b.c_str(), ib) && ia == ib;
 }
 
+// Anything of that name, a link leading nowhere included.
 bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 }  // namespace

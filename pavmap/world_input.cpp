@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "formats/file_system.h"
 #include "pavmap/failure.h"
 #include "pavmap/input_file.h"
 
@@ -14,14 +15,9 @@ namespace {
 
 bool isFile(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-std::string::size_type lastNameStart(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 std::string::size_type extensionStart(const std::string& path) {
     const auto dot = path.rfind('.');
-    const auto start = lastNameStart(path);
+    const auto start = nameStart(path);
     // A leading dot names a hidden file, not an extension.
     return dot == std::string::npos || dot <= start ? path.size() : dot;
 }
@@ -48,7 +44,7 @@ std::string findTileSet(const World& world, const std::string& override) {
     const std::string name = world.header.tileSetName;
     if (name.empty()) fail(world.path, "names no tile set; give one with --tiles");
     if (isFile(name) || name.front() == '/') return name;
-    const std::string beside = world.path.substr(0, lastNameStart(world.path)) + name;
+    const std::string beside = world.path.substr(0, nameStart(world.path)) + name;
     if (isFile(beside)) return beside;
     fail(name, "No such file here or beside " + world.path);
 }
@@ -71,7 +67,7 @@ std::string withExtension(const std::string& path, const std::string& extension)
 }
 
 std::string baseName(const std::string& path) {
-    const auto start = lastNameStart(path);
+    const auto start = nameStart(path);
     return path.substr(start, extensionStart(path) - start);
 }
 

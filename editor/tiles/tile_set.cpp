@@ -8,7 +8,7 @@
 #include "dialogs/dialog.h"
 #include "dialogs/errors.h"
 #include "formats/til_format.h"
-#include "formats/open_regular.h"
+#include "formats/file_system.h"
 #include "graphics/graphics.h"
 #include "graphics/text.h"
 #include "mouse/mouse_driver.h"

@@ -9,7 +9,7 @@
 #include "dialogs/dialog.h"
 #include "dialogs/errors.h"
 #include "dialogs/input_box.h"
-#include "formats/open_regular.h"
+#include "formats/file_system.h"
 #include "platform/platform.h"
 #include "tiles/tile_set.h"
 #include "formats/wld_file.h"

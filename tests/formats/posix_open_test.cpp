@@ -1,5 +1,6 @@
-// Opening a file to read it: a regular file (or a link to one) opens and reads
-// as usual; a FIFO, a device or a folder is refused at once with its errno.
+// Opening a file to read it on POSIX: a regular file (or a link to one) opens
+// blocking and close-on-exec; a FIFO, a device or a folder is refused at once
+// with its errno.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "formats/open_regular.h"
+#include "formats/file_system.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The safe replacement on POSIX systems: the new file is written unnamed where
+// the file system allows it, so that a killed writer leaves nothing behind.
 #include "formats/replace_file.h"
 
 #include <cerrno>
@@ -9,13 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/file_system.h"
+
 namespace {
 
 // The folder part of a path, with its trailing slash ("" for a bare name).
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string folderOf(const std::string& path) { return path.substr(0, nameStart(path)); }
 
 // Follows symbolic links from `path` to the name of the file they lead to; a
 // relative link is taken from its own folder. ELOOP when the chain does not end.
@@ -87,8 +88,7 @@ int FileReplacement::begin(const char* path) {
     if (path == nullptr || *path == 0) return ENOENT;
     std::string target;
     if (const int fault = followLinks(path, target)) return fault;
-    const std::size_t slash = target.rfind('/');
-    name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    name_ = target.substr(nameStart(target));
     const std::string folder = folderOf(target);
     folder_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) return errno;
@@ -183,20 +183,8 @@ int FileReplacement::write(const void* data, std::size_t n) {
 int FileReplacement::finish() {
     if (finished_) return 0;
     if (fd_ < 0) return EBADF;
-    int fault = fsync(fd_) != 0 ? errno : 0;
-    // The unnamed file gets its temporary name only now that it is complete.
-    for (int tries = 0; !fault && temp_.empty() && tries < 100; ++tries) {
-        const std::string name = temporaryName();
-        if (linkat(AT_FDCWD, procName(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            temp_ = name;
-        else if (errno != EEXIST)
-            fault = errno;
-    }
-    if (!fault && temp_.empty()) fault = EEXIST;
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0 && !fault) fault = errno;
-    if (fault) {
+    if (fsync(fd_) != 0) {
+        const int fault = errno;
         abandon();
         return fault;
     }
@@ -205,9 +193,24 @@ int FileReplacement::finish() {
 }
 
 int FileReplacement::commit() {
-    if (const int fault = finish()) return fault;
-    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
-        const int fault = errno;
+    int fault = finish();
+    // The unnamed file gets its temporary name only now, right before the
+    // rename, so that a writer killed before this point leaves nothing.
+    for (int tries = 0; !fault && temp_.empty() && tries < 100; ++tries) {
+        const std::string name = temporaryName();
+        if (linkat(AT_FDCWD, procName(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            temp_ = name;
+        else if (errno != EEXIST)
+            fault = errno;
+    }
+    if (!fault && temp_.empty()) fault = EEXIST;
+    if (!fault) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) fault = errno;
+    }
+    if (!fault && renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) fault = errno;
+    if (fault) {
         abandon();
         return fault;
     }
@@ -217,8 +220,4 @@ int FileReplacement::commit() {
     fsync(folder_);
     abandon();
     return 0;
-}
-
-const char* FileReplacement::faultText(int error) {
-    return error == EINVAL ? "Not a regular file" : std::strerror(error);
 }

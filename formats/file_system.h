@@ -1,0 +1,47 @@
+// The file-system services whose calls differ between systems, each served by
+// one source per system chosen at link time (formats/posix, formats/windows);
+// formats/replace_file.h is the other half. Files are always opened in binary
+// mode: bytes are bytes on every system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Opens `path` for reading, whatever it names that can be read (a file, a pipe,
+// a device), in binary mode. Returns a descriptor for read() and close(), or -1
+// with errno set (EISDIR for a folder on a system that opens no folders).
+int openForReading(const char* path);
+
+// Opens `path` for reading, only when it names a regular file (a symbolic link
+// to one will do). A FIFO, a device or a folder is refused at once, never
+// waited on. Returns a descriptor for read(), readAt() and close() (which reads
+// every byte as it is stored, never as text), or -1 with errno set: the error
+// of the system's open, EISDIR for a folder, EINVAL for anything else that is
+// not a regular file.
+int openRegular(const char* path);
+
+// Reads up to n bytes at `offset` of the open file `fd`: the bytes read, 0 at
+// the end of the file, or -1 with errno set. Calls that read at offsets do not
+// share the file with calls that read from its position.
+long long readAt(int fd, void* data, std::size_t n, std::uint64_t offset);
+
+// What tells one file from another, under whatever name or link it is reached:
+// the device and inode on POSIX, the volume serial number and file index on
+// Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open file, or of the file a path names; false with errno
+// set when it cannot be had (a path that names nothing: ENOENT).
+bool fileIdentity(int fd, FileIdentity& identity);
+bool fileIdentity(const char* path, FileIdentity& identity);
+
+// Where the last name of `path` starts: just after its last folder separator
+// ('/', and on Windows '\' and the ':' of a drive), 0 for a bare name. The
+// folder part, separator included, is path.substr(0, nameStart(path)).
+std::size_t nameStart(const std::string& path);

@@ -1,0 +1,230 @@
+// The file-system seam, on every system it is built for: bytes stay bytes,
+// identity follows the file and not its name, path names split on the
+// system's separators, and a replacement stopped at any step keeps the old file.
+#include "formats/file_system.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/replace_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::string;
+
+// Windows takes '\' as a separator too; everything else takes '/' alone.
+constexpr bool backslashSeparates = fs::path::preferred_separator == '\\';
+
+Bytes stored(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void store(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int replace(const std::string& path, const Bytes& content) {
+    FileReplacement file;
+    if (const int fault = file.begin(path.c_str())) return fault;
+    if (const int fault = file.write(content.data(), content.size())) return fault;
+    return file.commit();
+}
+
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device noise;
+        for (int tries = 0; folder.empty() && tries < 100; ++tries) {
+            const fs::path name =
+                fs::temp_directory_path() / ("pavonel-fs-" + std::to_string(noise()));
+            if (fs::create_directory(name)) folder = name;
+        }
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+    std::string at(const std::string& name) const { return (folder / name).string(); }
+
+    fs::path folder;
+};
+
+// 0x1A ends a text-mode read on Windows, and CR LF shrinks to LF there: both,
+// and a lone CR and LF, go through the replacement and both ways of reading
+// unchanged.
+TEST_F(FileSystem, BinaryBytesRoundTrip) {
+    const Bytes content("\x1A" "a\r\nb\x1A\r\r\n\n\0\xFF\r" "end\x1A", 17);
+    ASSERT_EQ(replace(at("w.til"), content), 0);
+    EXPECT_EQ(stored(at("w.til")), content);
+
+    const int fd = openRegular(at("w.til").c_str());
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    char buffer[64] = {};
+    EXPECT_EQ(read(fd, buffer, sizeof buffer), long(content.size()));
+    EXPECT_EQ(Bytes(buffer, content.size()), content);
+    for (std::size_t offset = 0; offset <= content.size(); ++offset) {
+        SCOPED_TRACE(offset);
+        char rest[64] = {};
+        EXPECT_EQ(readAt(fd, rest, sizeof rest, offset), (long long)(content.size() - offset));
+        EXPECT_EQ(Bytes(rest, content.size() - offset), content.substr(offset));
+    }
+    close(fd);
+
+    const int any = openForReading(at("w.til").c_str());
+    ASSERT_GE(any, 0) << std::strerror(errno);
+    EXPECT_EQ(read(any, buffer, sizeof buffer), long(content.size()));
+    close(any);
+}
+
+// Two names of one file have one identity, a copy has another, and an open
+// file has the identity of its name.
+TEST_F(FileSystem, IdentityFollowsTheFileNotItsName) {
+    store(at("w.wld"), "world");
+    fs::copy_file(at("w.wld"), at("copy.wld"));
+    fs::create_hard_link(at("w.wld"), at("linked.wld"));
+    fs::create_directory(at("sub"));
+    struct Case {
+        std::string name;
+        bool same;
+    };
+    const Case cases[] = {
+        {at("w.wld"), true},
+        {(folder / "sub" / ".." / "w.wld").string(), true},
+        {at("linked.wld"), true},
+        {at("copy.wld"), false},
+        {at("sub"), false},
+    };
+    FileIdentity original;
+    ASSERT_TRUE(fileIdentity(at("w.wld").c_str(), original));
+    const int fd = openRegular(at("w.wld").c_str());
+    ASSERT_GE(fd, 0);
+    FileIdentity open;
+    EXPECT_TRUE(fileIdentity(fd, open));
+    close(fd);
+    EXPECT_EQ(open, original);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileIdentity other;
+        ASSERT_TRUE(fileIdentity(c.name.c_str(), other)) << std::strerror(errno);
+        EXPECT_EQ(other == original, c.same);
+    }
+    FileIdentity none;
+    errno = 0;
+    EXPECT_FALSE(fileIdentity(at("missing.wld").c_str(), none));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// The folder part of a path ends at its last separator; a world's tile set
+// is found beside it however the path was written.
+TEST_F(FileSystem, PathsSplitOnTheSystemsSeparators) {
+    struct Case {
+        std::string path;
+        std::size_t start;          // where '/' alone separates
+        std::size_t startWindows;   // where '\' and a drive's ':' do too
+    };
+    const Case cases[] = {
+        {"demo.wld", 0, 0},
+        {"sub/demo.wld", 4, 4},
+        {"/a/b/demo.wld", 5, 5},
+        {"sub\\demo.wld", 0, 4},
+        {"a\\b/c\\demo.wld", 4, 6},
+        {"C:demo.wld", 0, 2},
+        {"C:\\demo.wld", 0, 3},
+        {"sub/", 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(nameStart(c.path), backslashSeparates ? c.startWindows : c.start);
+    }
+
+    fs::create_directory(at("sub"));
+    store(at("sub/demo.til"), "tiles");
+    const std::string world = at("sub") + (backslashSeparates ? "\\" : "/") + "demo.wld";
+    const std::string beside = world.substr(0, nameStart(world)) + "demo.til";
+    const int fd = openRegular(beside.c_str());
+    EXPECT_GE(fd, 0) << beside << ": " << std::strerror(errno);
+    if (fd >= 0) close(fd);
+}
+
+// What is no regular file is refused by both opens and by the replacement,
+// with the reason every system gives.
+TEST_F(FileSystem, FoldersAndMissingFilesAreRefusedWithTheirReason) {
+    fs::create_directory(at("folder.wld"));
+    struct Case {
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {
+        {at("folder.wld"), EISDIR},
+        {at("missing.wld"), ENOENT},
+        {at("none/w.wld"), ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = 0;
+        EXPECT_EQ(openRegular(c.path.c_str()), -1);
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
+        FileReplacement file;
+        if (c.error == EISDIR) {
+            errno = 0;
+            EXPECT_EQ(openForReading(c.path.c_str()) < 0 ? errno : EISDIR, EISDIR);
+            EXPECT_EQ(file.begin(c.path.c_str()), EISDIR);
+        } else {
+            EXPECT_EQ(openForReading(c.path.c_str()), -1);
+        }
+    }
+    FileReplacement file;
+    EXPECT_EQ(file.begin(at("none/w.wld").c_str()), ENOENT);
+    EXPECT_EQ(file.begin(""), ENOENT);
+    EXPECT_EQ(listing(folder), std::vector<std::string>{"folder.wld"});
+}
+
+// A writer stopped dead after each step short of the rename leaves the old
+// file whole; the next save of that name succeeds and leaves nothing but the
+// file (a temporary file left behind is removed by it).
+TEST_F(FileSystem, AReplacementStoppedAtEachStepKeepsTheOldFile) {
+    const Bytes old = "old world\x1A\r\n";
+    store(at("w.wld"), old);
+    for (const int steps : {1, 2, 3, 4}) {
+        SCOPED_TRACE(steps);
+        const std::string command = std::string(REPLACE_STEPS) + " " + at("w.wld") + " " +
+                                    std::to_string(steps);
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(status == 3 || status == 3 << 8) << command << ": status " << status;
+        EXPECT_EQ(stored(at("w.wld")), old);
+        const Bytes next = "saved after " + std::to_string(steps);
+        EXPECT_EQ(replace(at("w.wld"), next), 0);
+        EXPECT_EQ(stored(at("w.wld")), next);
+        EXPECT_EQ(listing(folder), std::vector<std::string>{"w.wld"});
+        store(at("w.wld"), old);
+    }
+    const std::string command = std::string(REPLACE_STEPS) + " " + at("w.wld") + " 5";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(stored(at("w.wld")), Bytes(1 << 20, 'n'));
+    EXPECT_EQ(listing(folder), std::vector<std::string>{"w.wld"});
+}
+
+}  // namespace
