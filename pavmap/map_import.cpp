@@ -1,6 +1,7 @@
 #include "pavmap/map_import.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -84,8 +85,9 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     const ImportedWorld world = buildWorld(map, job.map, palette, job.nearest, job.transparentIndex);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
-    std::vector<std::uint8_t> wldBytes(std::begin(header), std::end(header));
-    wldBytes.insert(wldBytes.end(), world.cells.begin(), world.cells.end());
+    std::vector<std::uint8_t> wldBytes(sizeof header + world.cells.size());
+    std::memcpy(wldBytes.data(), header, sizeof header);
+    std::memcpy(wldBytes.data() + sizeof header, world.cells.data(), world.cells.size());
 
     const bool tilKept = holdsBytes(tilPath, world.til);
     const bool wldKept = holdsBytes(job.output, wldBytes);

@@ -341,7 +341,9 @@ TEST_F(SdlWindow, AltEnterWithoutAWindowManagerKeepsThePictureForTheRealWindow) 
         ASSERT_EQ(std::system(move.c_str()), 0);
         while (driverState().x != 638) {
             idleOnce();
-            if (driverState().x != 638) ASSERT_LT(driverState().x, 638) << "pointer beyond the picture";
+            if (driverState().x != 638) {
+                ASSERT_LT(driverState().x, 638) << "pointer beyond the picture";
+            }
         }
         EXPECT_EQ(driverState(), (DriverState{0, 638, 199}));
         std::string back = "xdotool mousemove --window " + std::to_string(window_) + " 1 1";
