@@ -56,6 +56,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(126);
         if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (options.addressSpaceLimit != RLIM_INFINITY) {
+            const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (options.fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);

@@ -18,6 +18,9 @@ struct RunResult {
 struct RunOptions {
     // A write beyond this many bytes fails with EFBIG.
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // An allocation that would take the program's address space past this
+    // many bytes fails.
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
     // NAME=VALUE settings added to the environment, in place of any variable
     // of the same name.
     std::vector<std::string> environment;
