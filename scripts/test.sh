@@ -45,7 +45,7 @@ echo "== Fuzzers (${fuzz_seconds} s each)"
 fuzz=$(realpath -m "$build-fuzz")
 CC=clang CXX=clang++ configure "$fuzz" -DPAVONEL_FUZZ=ON
 cmake --build "$fuzz" --target fuzzers
-targets=(til wld spr map sheet)
+targets=(til wld spr map sheet tileset)
 pids=()
 for t in "${targets[@]}"; do
     work=$fuzz/fuzzing/$t
