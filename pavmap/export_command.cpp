@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/file_system.h"
 #include "pavmap/cell_counts.h"
 #include "pavmap/commands.h"
 #include "pavmap/failure.h"
@@ -22,10 +23,7 @@ struct ExportOptions {
     std::string tiles;
 };
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string folderOf(const std::string& path) { return path.substr(0, nameStart(path)); }
 
 // The sheet: the map's tiles, sheetColumns to a row, left to right and top to
 // bottom; the TIL file's tiles first, then the grey stand-ins; the rest of the

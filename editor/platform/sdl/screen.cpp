@@ -1,17 +1,11 @@
 #include "platform/sdl/screen.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/sdl/desktop.h"
 
 namespace platform::sdl {
 namespace {
@@ -19,57 +13,7 @@ namespace {
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "pavonel: %s: %s\n", what, SDL_GetError());
     std::fflush(stdout);
-    _exit(1);
-}
-
-// The X server went away: nothing can be shown or asked any more. Xlib's own
-// handler would call exit(), whose static destructors then talk to the dead
-// display and wait on it for ever; end at once instead, saying why.
-int displayLost(Display*) {
-    std::fputs("pavonel: the connection to the display was lost\n", stderr);
-    std::fflush(stdout);
-    _exit(1);
-}
-
-// SDL ends a wait for events by sending its own window a message over a second
-// connection to the display. One sent as the window closes can reach the
-// server after the window is gone, on a busy machine: there is nobody left to
-// wake, and the error it draws would end the program through Xlib's handler.
-// That error alone is let pass; every other goes to the handler there was.
-XErrorHandler previousErrorHandler = nullptr;
-
-int lateWakeupOrError(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
-}
-
-// The size in pixels the window really has on the display. SDL's idea of it
-// can differ: asked for full screen with no window manager to carry it out,
-// SDL takes the screen's size while the X window keeps its own.
-void realSize(SDL_Window* window, int& width, int& height) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
-            width = std::min(width, attributes.width);
-            height = std::min(height, attributes.height);
-        }
-    }
-}
-
-// SDL turns SIGINT and SIGTERM into a quit request, which asks to save a
-// modified world. A hang-up (the terminal that started the editor went away)
-// would end it at once: it is passed on as SIGTERM, whose handler only notes it.
-void hangUp(int) { raise(SIGTERM); }
-
-void takeHangUpAsQuit() {
-    struct sigaction action {};
-    if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;  // kept ignored
-    action.sa_handler = hangUp;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGHUP, &action, nullptr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -83,13 +27,8 @@ void prepareVideo() {
     // the motions of a drag that leaves it (X grabs the pointer implicitly),
     // and SDL's grab costs two waits for the server per click.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    // Before SDL starts: SDL passes the errors it does not expect on to the
-    // handler it found, and puts that one back as it ends, when the late
-    // wakeup's error comes in. Once only, so that it never chains to itself.
-    if (const XErrorHandler was = XSetErrorHandler(lateWakeupOrError); was != lateWakeupOrError)
-        previousErrorHandler = was;
+    desktop::beforeVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
-    takeHangUpAsQuit();
     // Without a display SDL falls back on drawing into memory, where nobody
     // would ever see the editor or answer it: that is no display either.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -97,7 +36,7 @@ void prepareVideo() {
         SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
         fail("cannot open the display");
     }
-    if (std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(displayLost);
+    desktop::videoStarted(driver);
 }
 
 Screen::Screen() {
@@ -159,7 +98,7 @@ void Screen::presentWhole(SDL_Surface* s) {
 void Screen::fitToWindow(SDL_Surface* s) {
     width_ = s->w;
     height_ = s->h;
-    realSize(window_, width_, height_);
+    desktop::realWindowSize(window_, width_, height_);
     int points = 0, unused = 0;
     SDL_GetWindowSize(window_, &points, &unused);
     pixelsPerPoint_ = points > 0 ? static_cast<float>(s->w) / points : 1;
