@@ -36,12 +36,18 @@ export async function openEditor(t, { onNewDocument } = {}) {
   const page = browser.page;
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1240, height: 760, deviceScaleFactor: 1, mobile: false });
   const problems = [];
-  page.on('Runtime.exceptionThrown', (e) =>
-    problems.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
+  let failStart;
+  const startFailed = new Promise((resolve, reject) => { failStart = reject; });
+  startFailed.catch(() => {});
+  page.on('Runtime.exceptionThrown', (e) => {
+    problems.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text);
+    failStart(new Error(`the page threw: ${problems.at(-1)}`));
+  });
   if (onNewDocument) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: onNewDocument });
   await page.navigate(server.url);
   const replayer = new Replayer(page);
-  await replayer.settled();
+  // A program that throws as it starts never settles: say what it threw.
+  await Promise.race([replayer.settled(), startFailed]);
   const area = await page.evaluate(
     '(() => { const s = document.getElementById("screen"); return [s.clientWidth, s.clientHeight]; })()');
   if (area[0] !== 960 || area[1] !== 720) throw new Error(`the screen area is ${area.join(' x ')}, not 960 x 720`);

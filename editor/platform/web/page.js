@@ -1,14 +1,9 @@
 // The page's side of the browser backend, run before the program starts: the
-// canvas and the text console, the queue of input events that the program's
-// idle points take in, and the folder of files the program works in, kept in
-// the browser's IndexedDB and offered for download.
+// canvas and the text console, and the queue of input events that the
+// program's idle points take in. The folder of files is folder.js's.
 'use strict';
 
 var pavonelPage = (() => {
-  const folder = '/pavonel';
-  const demoFolder = '/demo';
-  const seededMark = folder + '/.seeded';
-
   const byId = (id) => document.getElementById(id);
   const screenArea = byId('screen');
   const canvas = byId('picture');
@@ -32,8 +27,10 @@ var pavonelPage = (() => {
   // nothing the user does can reach a file before it. Resizes of the screen
   // area ahead of any input need not wait.
   let folderReady = false;
-  let folderIsReady;
-  const folderDone = new Promise((resolve) => { folderIsReady = resolve; });
+  pavonelFolder.arrived().then(() => {
+    folderReady = true;
+    wakeProgram();
+  });
   const deliverable = () => events.length > 0 && (folderReady || events[0].kind === kinds.resized);
 
   function wakeProgram() {
@@ -50,19 +47,45 @@ var pavonelPage = (() => {
     wakeProgram();
   }
 
+  // The fields of a page event as the program's PageEvent lays them out, in
+  // order: 32-bit integers, and the key's name as UTF-8 text of 32 bytes.
+  // The program checks every field's place against its own at its start.
+  const eventFields = [
+    ['kind', 4], ['x', 4], ['y', 4], ['button', 4], ['down', 4], ['numLock', 4], ['text', 4],
+    ['name', 32],
+  ];
+  const eventLayout = [];  // { field, offset, size }
+  let eventSize = 0;
+  for (const f of eventFields) {
+    eventLayout.push({ field: f[0], offset: eventSize, size: f[1] });
+    eventSize += f[1];
+  }
+
   function nextEvent(at) {
     const e = deliverable() && events.shift();
     if (!e) return 0;
-    const i = at >> 2;
-    HEAP32[i] = e.kind;
-    HEAP32[i + 1] = e.x | 0;
-    HEAP32[i + 2] = e.y | 0;
-    HEAP32[i + 3] = e.button | 0;
-    HEAP32[i + 4] = e.down | 0;
-    HEAP32[i + 5] = e.numLock | 0;
-    HEAP32[i + 6] = e.text | 0;
-    stringToUTF8(e.name || '', at + 28, 32);
+    for (const place of eventLayout) {
+      const value = e[place.field];
+      if (place.size === 4) HEAP32[(at + place.offset) >> 2] = value | 0;
+      else stringToUTF8(value || '', at + place.offset, place.size);
+    }
     return 1;
+  }
+
+  // Throws unless the program places the field where the list does.
+  function checkEventField(namePointer, offset, size) {
+    const field = UTF8ToString(namePointer);
+    const place = eventLayout.find((p) => p.field === field);
+    if (!place || place.offset !== offset || place.size !== size)
+      throw new Error(`the page event's field ${field} is ${size} bytes at ${offset} in the program, ` +
+                      (place ? `${place.size} bytes at ${place.offset} in the page` : 'not in the page'));
+  }
+
+  // Throws unless the program's event has the page's size and number of fields.
+  function checkEventSize(size, count) {
+    if (size !== eventSize || count !== eventLayout.length)
+      throw new Error(`the page event is ${size} bytes in ${count} fields in the program, ` +
+                      `${eventSize} bytes in ${eventLayout.length} fields in the page`);
   }
 
   function waitEvent() {
@@ -198,167 +221,6 @@ var pavonelPage = (() => {
     consoleText.textContent += text + '\n';
   }
 
-  // ---- the folder --------------------------------------------------------------
-
-  const message = byId('message');
-  function say(text) {
-    message.textContent = text;
-  }
-
-  let syncing = false;
-  let syncAgain = false;
-  let syncWaiters = [];
-  // Writes the folder to IndexedDB; the list shows what was written.
-  function sync() {
-    if (syncing) {
-      syncAgain = true;
-      return;
-    }
-    syncing = true;
-    FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) say('The files could not be stored in the browser: ' + error);
-      if (syncAgain) {
-        syncAgain = false;
-        sync();
-      } else {
-        listFiles();
-        const waiters = syncWaiters;
-        syncWaiters = [];
-        waiters.forEach((w) => w());
-      }
-    });
-  }
-
-  // Every file the program writes, renames or deletes is stored at once: once
-  // a save has ended, a reload finds it.
-  let written = false;
-  function watchWrites() {
-    const write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
-    FS.write = function () { written = true; return write.apply(this, arguments); };
-    FS.close = function () {
-      const result = close.apply(this, arguments);
-      if (written) { written = false; sync(); }
-      return result;
-    };
-    FS.rename = function () { const r = rename.apply(this, arguments); sync(); return r; };
-    FS.unlink = function () { const r = unlink.apply(this, arguments); sync(); return r; };
-  }
-
-  function files() {
-    return FS.readdir(folder)
-      .filter((name) => !name.startsWith('.'))
-      .filter((name) => FS.isFile(FS.stat(folder + '/' + name).mode))
-      .sort();
-  }
-
-  let downloadUrl = null;
-  function listFiles() {
-    const list = byId('files');
-    list.replaceChildren();
-    for (const name of files()) {
-      const path = folder + '/' + name;
-      const item = document.createElement('li');
-      const link = document.createElement('a');
-      link.textContent = 'Download';
-      link.download = name;
-      link.href = '#';
-      link.addEventListener('click', () => {
-        if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-        downloadUrl = URL.createObjectURL(new Blob([FS.readFile(path)]));
-        link.href = downloadUrl;
-      });
-      const label = document.createElement('span');
-      label.className = 'name';
-      label.textContent = name;
-      const size = document.createElement('span');
-      size.className = 'size';
-      size.textContent = FS.stat(path).size + ' bytes';
-      item.append(label, size, link);
-      list.append(item);
-    }
-  }
-
-  // A name the editor can be given: typed in its boxes, used as a file in
-  // this folder and nowhere else.
-  function nameProblem(name) {
-    if (name === '') return 'it is empty';
-    if (/[\/\\]/.test(name)) return 'it holds a path separator';
-    if (name.includes('..')) return 'it holds ".."';
-    if (name.startsWith('.')) return 'it starts with "."';
-    if (!/^[\x20-\x7e]+$/.test(name)) return 'the editor cannot type all of its characters';
-    return null;
-  }
-
-  async function addFiles(list) {
-    await folderDone;  // reading the folder would remove what is written before
-    const added = [];
-    for (const file of list) {
-      const problem = nameProblem(file.name);
-      if (problem) {
-        say('"' + file.name + '" was not added: ' + problem + '.');
-        continue;
-      }
-      const path = folder + '/' + file.name;
-      if (FS.analyzePath(path).exists && !window.confirm('Replace ' + file.name + ' in the folder?')) continue;
-      FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-      added.push(file.name);
-    }
-    if (added.length) {
-      say('Added ' + added.join(', ') + '.');
-      sync();
-    }
-  }
-
-  const chooser = byId('chooser');
-  byId('add-files').addEventListener('click', () => chooser.click());
-  chooser.addEventListener('change', () => {
-    addFiles([...chooser.files]).finally(() => { chooser.value = ''; });
-  });
-  document.addEventListener('dragover', (e) => e.preventDefault());
-  document.addEventListener('drop', (e) => {
-    e.preventDefault();
-    if (e.dataTransfer && e.dataTransfer.files.length) addFiles([...e.dataTransfer.files]);
-  });
-
-  // The folder comes back from IndexedDB while the program's code is fetched
-  // and compiled, and while the program starts: reading it takes longest on a
-  // first visit, when the browser creates the database.
-  let folderRead = null;
-  function openFolder() {
-    FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
-    folderRead = new Promise((resolve) => FS.syncfs(true, (error) => {
-      if (error) say('The browser keeps no files for this page: ' + error);
-      resolve();
-    }));
-  }
-
-  // Once the folder is read and the embedded demo files are in place: the
-  // first visit gets the demo tile set and world, and the input held so far
-  // goes to the program. Until then nothing may be written in the folder, as
-  // reading it removes whatever IndexedDB does not hold.
-  function folderArrived() {
-    if (!FS.analyzePath(seededMark).exists) {
-      for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
-        if (!FS.analyzePath(folder + '/' + name).exists)
-          FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
-      FS.writeFile(seededMark, '');
-      sync();
-    }
-    watchWrites();
-    listFiles();
-    folderReady = true;
-    folderIsReady();
-    wakeProgram();
-  }
-
-  // Just before the program starts, with the embedded demo files in place.
-  function enterFolder() {
-    FS.chdir(folder);
-    folderRead.then(folderArrived);
-  }
-
   // ---- leaving ---------------------------------------------------------------
 
   window.addEventListener('beforeunload', (e) => {
@@ -378,12 +240,9 @@ var pavonelPage = (() => {
       else settledWaiters.push(resolve);
     }),
     // Once the folder is read from IndexedDB and listed.
-    folderRead: () => folderDone,
+    folderRead: pavonelFolder.arrived,
     // Whether every file written so far is stored (and listed).
-    stored: () => new Promise((resolve) => {
-      if (!syncing) resolve();
-      else syncWaiters.push(resolve);
-    }),
+    stored: pavonelFolder.stored,
     framesDrawn: () => framesDrawn,
     firstPictureAt: () => firstPictureAt,
     // From the latest input event to the frame it changed (NaN when it changed none).
@@ -396,10 +255,6 @@ var pavonelPage = (() => {
 
   Module.print = print;
   Module.printErr = print;
-  (Module.preInit = Module.preInit || []).push(openFolder);
-  // Put first, so that it runs after the embedded files' own preRun: the
-  // runtime runs them in the reverse order of the list.
-  (Module.preRun = Module.preRun || []).unshift(enterFolder);
 
-  return { nextEvent, waitEvent, areaSize, placePicture, present, showDisplay };
+  return { nextEvent, checkEventField, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay };
 })();

@@ -1,6 +1,6 @@
 // The browser backend: the mode switch and the idle operation of the platform,
-// over the page's script (page.js), which holds the canvas, gathers the page's
-// input events into a queue and keeps the folder of files.
+// over the page's scripts: page.js holds the canvas and gathers the page's
+// input events into a queue, folder.js keeps the folder of files.
 //
 // Idle takes in the queued page events: keys go straight into the type-ahead
 // buffer, pointer motions and button changes into the pointer queue, which
@@ -11,7 +11,9 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "platform/host/key_intake.h"
@@ -23,7 +25,8 @@
 namespace platform {
 namespace {
 
-// One page event as page.js hands it over; the layout is shared with it.
+// One page event as page.js hands it over, field by field as its list of
+// them has it; each field's place is checked against that list at the start.
 struct PageEvent {
     std::int32_t kind;
     std::int32_t x, y;     // pointer: CSS pixels from the screen area's top left
@@ -33,7 +36,17 @@ struct PageEvent {
     std::int32_t text;     // key: the character it types, 0 for none
     char name[32];         // key: the physical key's name (KeyboardEvent.code)
 };
-static_assert(sizeof(PageEvent) == 60);
+
+struct FieldPlace {
+    const char* name;  // as page.js names it
+    int offset, size;
+};
+#define PAGE_EVENT_FIELD(f) FieldPlace{#f, int(offsetof(PageEvent, f)), int(sizeof(PageEvent::f))}
+constexpr FieldPlace pageEventFields[] = {
+    PAGE_EVENT_FIELD(kind), PAGE_EVENT_FIELD(x),       PAGE_EVENT_FIELD(y),    PAGE_EVENT_FIELD(button),
+    PAGE_EVENT_FIELD(down), PAGE_EVENT_FIELD(numLock), PAGE_EVENT_FIELD(text), PAGE_EVENT_FIELD(name),
+};
+#undef PAGE_EVENT_FIELD
 
 static_assert(sizeof(FrameRect) == 16);  // four 32-bit integers, as page.js reads them
 
@@ -42,6 +55,11 @@ enum Kind : std::int32_t { pointerMove = 1, pointerButton = 2, keyDown = 3, area
 
 // ---- page.js ------------------------------------------------------------
 
+// Throw unless page.js lays the field, and the whole event, out as the program does.
+EM_JS(void, pageCheckEventField, (const char* name, int offset, int size), {
+    pavonelPage.checkEventField(name, offset, size);
+});
+EM_JS(void, pageCheckEventSize, (int size, int count), { pavonelPage.checkEventSize(size, count); });
 // Fills the event and returns 1, or returns 0 when none is queued.
 EM_JS(int, pageNextEvent, (PageEvent * event), { return pavonelPage.nextEvent(event); });
 // Resolves at the next page event (at once when one is queued).
@@ -164,6 +182,8 @@ void machine::ensureStarted() {
     // file the editor creates no permissions at all (and a reload would find it
     // unreadable): take a process's usual 022.
     umask(022);
+    for (const FieldPlace& f : pageEventFields) pageCheckEventField(f.name, f.offset, f.size);
+    pageCheckEventSize(int(sizeof(PageEvent)), int(std::size(pageEventFields)));
 }
 
 void setMode(std::uint8_t mode) {
