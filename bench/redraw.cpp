@@ -19,9 +19,8 @@ namespace {
 std::string eightPixelSet() {
     static const test_support::ScratchDir folder("pavonel-bench");
     const std::string path = folder / "eight.til";
-    std::vector<std::uint8_t> bytes(til::headerTemplate.begin(), til::headerTemplate.end());
-    bytes[til::widthOffset] = 8;
-    bytes[til::heightOffset] = 8;
+    const auto header = til::encodeHeader(8, 8);
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
     for (unsigned i = 0; i < 18 * 64; ++i) bytes.push_back(std::uint8_t(16 + i * 5 % 200));
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -38,9 +38,8 @@ const test_support::ScratchDir& folder() {
 std::string pathOf(const SetFile& set) {
     const std::string path =
         folder() / (std::to_string(set.w) + "x" + std::to_string(set.h) + ".til");
-    std::vector<std::uint8_t> bytes(til::headerTemplate.begin(), til::headerTemplate.end());
-    bytes[til::widthOffset] = set.w;
-    bytes[til::heightOffset] = set.h;
+    const auto header = til::encodeHeader(set.w, set.h);
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
     const std::size_t size = til::tileBytes(set.w, set.h);
     for (std::size_t i = 0; i < set.count * size; ++i) bytes.push_back(std::uint8_t(i * 7 + i / size));
     std::ofstream(path, std::ios::binary)

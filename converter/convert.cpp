@@ -127,11 +127,12 @@ ConvertResult convertSpr(int source, int target, std::size_t bufferSize) {
     ConvertResult result;
 
     // The first sprite's size bytes give the tile size; bytes the source
-    // lacks keep the template's.
-    auto header = til::headerTemplate;
-    const ssize_t sizeBytes = readFull(source, header.data() + til::widthOffset, 2);
+    // lacks keep the default size.
+    std::uint8_t tileSize[2] = {til::defaultTileSize, til::defaultTileSize};
+    const ssize_t sizeBytes = readFull(source, tileSize, 2);
     if (sizeBytes < 0) return failed(result, Status::readFailed, errno);
-    const std::size_t size = til::tileBytes(header[til::widthOffset], header[til::heightOffset]);
+    const auto header = til::encodeHeader(tileSize[0], tileSize[1]);
+    const std::size_t size = til::tileBytes(tileSize[0], tileSize[1]);
     if (size == 0) {
         if (!writeFull(target, header.data(), header.size(), result.error))
             return failed(result, Status::writeFailed, result.error);

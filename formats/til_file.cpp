@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "formats/file_system.h"
-#include "formats/til_format.h"
 
 namespace til {
 
@@ -39,23 +38,20 @@ Fault TilFile::open(const char* path) {
     if (::fstat(fd_, &st) != 0) {
         error_ = errno;
         fault = Fault::unreadable;
-    } else if (st.st_size < off_t(headerSize)) {
-        fault = Fault::shorterThanHeader;
-    } else if (readAt(fd_, size, 2, widthOffset) != 2) {
+    } else if (st.st_size >= off_t(headerSize) && readAt(fd_, size, 2, widthOffset) != 2) {
         error_ = errno;
         fault = Fault::unreadable;
-    } else if (size[0] == 0 || size[1] == 0) {
-        fault = Fault::zeroSize;
     }
+    const Layout found = layout(std::uint64_t(st.st_size), size[0], size[1]);
+    if (fault == Fault::none) fault = found.fault;
     if (fault != Fault::none) {
         ::close(fd_);
         fd_ = -1;
         return fault;
     }
-    width_ = size[0];
-    height_ = size[1];
-    const std::uint64_t tiles = tileCount(std::uint64_t(st.st_size), width_, height_);
-    count_ = std::uint32_t(tiles < maxTiles ? tiles : maxTiles);
+    width_ = found.width;
+    height_ = found.height;
+    count_ = found.count;
     return Fault::none;
 }
 

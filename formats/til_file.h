@@ -6,17 +6,9 @@
 
 #include <cstdint>
 
-namespace til {
+#include "formats/til_format.h"
 
-// What makes a tile set file unusable; none for a usable one.
-enum class Fault {
-    none,
-    notRegular,         // a folder, a device, a pipe
-    shorterThanHeader,  // fewer than 20 bytes
-    zeroSize,           // a tile width or height of 0
-    shorterThanTiles,   // the file shrank after it was opened
-    unreadable,         // open or read failed (errno tells why)
-};
+namespace til {
 
 // A short reason for the message that refuses a file; `error` is the errno
 // taken right after the call that gave unreadable.

@@ -25,6 +25,10 @@ inline constexpr std::size_t headerSize = 52;
 // At most 65 535 cells, so that the cells fit one block whose size is a 16-bit
 // count (the editor holds them in one far block).
 inline constexpr std::uint32_t maxCells = 65535;
+// A cell holds a tile number of the world's set, 0 to 254, or emptyCell: a
+// world can place the first placeableTiles tiles of its set.
+inline constexpr std::uint8_t emptyCell = 255;
+inline constexpr std::uint32_t placeableTiles = emptyCell;
 
 // What makes a world file unusable; none for a usable one.
 enum class Fault {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/wld_file.h"
+
 namespace pavmap {
 
-inline constexpr std::uint8_t emptyCell = 255;
+using wld::emptyCell;
 
 struct CellCounts {
     std::uint32_t used = 0;     // a tile of the set

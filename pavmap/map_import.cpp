@@ -50,13 +50,12 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
                       std::to_string(*ts.ownTiles) + ", more than its image's " +
                       std::to_string(grid.count) + " tiles");
     if (ts.ownTiles) grid.count = *ts.ownTiles;
-    if (grid.count > 255)
+    if (grid.count > wld::placeableTiles)
         throw Failure(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
-                          " tiles; a world can use at most 255");
+                          " tiles; a world can use at most " + std::to_string(wld::placeableTiles));
 
-    world.til.assign(til::headerTemplate.begin(), til::headerTemplate.end());
-    world.til[til::widthOffset] = std::uint8_t(grid.tileW);
-    world.til[til::heightOffset] = std::uint8_t(grid.tileH);
+    const auto header = til::encodeHeader(std::uint8_t(grid.tileW), std::uint8_t(grid.tileH));
+    world.til.assign(header.begin(), header.end());
     world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
     PaletteMatch match(palette, nearest, transparentIndex, ts.colourKey);
     cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
@@ -118,7 +117,7 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     report.tileSet = tilPath;
     report.moved = world.moved;
     report.pastEnd = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(), [&](std::uint8_t c) {
-        return c != 255 && c >= world.tiles;
+        return c != wld::emptyCell && c >= world.tiles;
     }));
     return report;
 }

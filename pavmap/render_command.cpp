@@ -29,7 +29,7 @@ void render(const RenderOptions& options, const Context& context) {
     const std::string tilesPath = findTileSet(world, options.tiles);
     til::TilFile tileFile;
     openTileSet(tileFile, tilesPath);
-    const std::uint32_t placeable = std::min<std::uint32_t>(tileFile.count(), emptyCell);
+    const std::uint32_t placeable = std::min(tileFile.count(), wld::placeableTiles);
     const std::vector<std::uint8_t> tiles = readTiles(tileFile, tilesPath, 0, placeable);
 
     PictureOptions picture;

@@ -42,9 +42,7 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
 
     PaletteMatch match(palette, job.nearest, job.transparentIndex);
     OutputFile out(job.output, {job.sheet});
-    auto header = til::headerTemplate;
-    header[til::widthOffset] = std::uint8_t(job.tileW);
-    header[til::heightOffset] = std::uint8_t(job.tileH);
+    const auto header = til::encodeHeader(std::uint8_t(job.tileW), std::uint8_t(job.tileH));
     out.write(header.data(), header.size());
     cutTiles(sheet, job.sheet, grid, match,
              [&](const std::uint8_t* bytes, std::size_t n) { out.write(bytes, n); });

@@ -116,9 +116,9 @@ void checkTileset(const TiledMap& map, const std::string& where) {
         throw Failure(t.where + ": the tileset's " + tilCountProperty + " is " +
                       std::to_string(*t.ownTiles) + ", more than its " +
                       std::to_string(t.grid.count) + " tiles");
-    if (t.tilTiles() > 255)
+    if (t.tilTiles() > wld::placeableTiles)
         throw Failure(t.where + ": the tileset has " + std::to_string(t.tilTiles()) +
-                          " tiles; a world can use at most 255");
+                          " tiles; a world can use at most " + std::to_string(wld::placeableTiles));
     if (t.hasColumns && t.grid.columns == 0 && t.grid.count > 0)
         throw Failure(t.where + ": the tileset has tiles but no columns");
 }
@@ -129,7 +129,7 @@ std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& whe
     for (std::size_t k = 0; k < map.ids.size(); ++k) {
         const std::uint32_t id = map.ids[k];
         if (id == 0) {
-            cells[k] = 255;
+            cells[k] = wld::emptyCell;
             continue;
         }
         if (id & flipBits)
@@ -139,10 +139,10 @@ std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& whe
             throw Failure(where + ": " + cellName(k, map.cols) + " holds tile id " +
                               std::to_string(id) + ", which belongs to no tileset (the tileset starts at " +
                               std::to_string(first) + ")");
-        if (id - first > 254)
+        if (id - first >= wld::placeableTiles)
             throw Failure(where + ": " + cellName(k, map.cols) + " holds tile " +
-                              std::to_string(id - first) +
-                              " of the tileset; a world cell holds tiles 0 to 254");
+                              std::to_string(id - first) + " of the tileset; a world cell holds tiles 0 to " +
+                              std::to_string(wld::placeableTiles - 1));
         cells[k] = std::uint8_t(id - first);
     }
     return cells;

@@ -19,7 +19,7 @@ WorldPicture::WorldPicture(const std::vector<std::uint8_t>& cells, std::uint16_t
     height_ = rows * (tileH * options.scale + gridLine) - gridLine;
 
     const std::uint32_t size = std::uint32_t(tileW) * tileH;
-    const std::uint32_t placeable = std::min<std::uint32_t>(tileCount, emptyCell);
+    const std::uint32_t placeable = std::min(tileCount, wld::placeableTiles);
     blocks_.assign(tiles.begin(), tiles.begin() + std::ptrdiff_t(placeable) * size);
     if (transparent_) std::replace(blocks_.begin(), blocks_.end(), *transparent_, sameBlackIndex);
     const std::uint32_t grey = std::uint32_t(blocks_.size());

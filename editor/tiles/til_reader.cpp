@@ -6,32 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/til_format.h"
 #include "platform/platform.h"
 
-TilLayout tilLayout(std::uint64_t fileLength, std::uint8_t width, std::uint8_t height) {
-    TilLayout layout;
-    if (fileLength < til::headerSize) return layout;
-    layout.tileW = width;
-    layout.tileH = height;
-    if (width == 0 || height == 0) {
-        layout.check = TilCheck::zeroSize;
-        return layout;
-    }
-    const std::uint64_t tiles = til::tileCount(fileLength, width, height);
-    layout.count = std::uint16_t(tiles < til::maxTiles ? tiles : til::maxTiles);
-    layout.check = TilCheck::ok;
-    return layout;
-}
-
-TilLayout readTilLayout(int handle) {
+til::Layout readTilLayout(int handle) {
     struct stat info {};
     std::uint8_t size[2] = {0, 0};
-    if (::fstat(handle, &info) != 0 || info.st_size < off_t(til::headerSize)) return TilLayout{};
+    if (::fstat(handle, &info) != 0 || info.st_size < off_t(til::headerSize)) return til::Layout{};
     if (::lseek(handle, til::widthOffset, SEEK_SET) != off_t(til::widthOffset) ||
         ::read(handle, size, 2) != 2)
-        return TilLayout{};
-    return tilLayout(std::uint64_t(info.st_size), size[0], size[1]);
+        return til::Layout{};
+    return til::layout(std::uint64_t(info.st_size), size[0], size[1]);
 }
 
 namespace {

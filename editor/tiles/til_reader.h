@@ -5,27 +5,12 @@
 
 #include <cstdint>
 
-enum class TilCheck : std::uint8_t {
-    ok,
-    tooShort,  // fewer than the 20 header bytes
-    zeroSize,  // a tile width or height of 0
-};
+#include "formats/til_format.h"
 
-struct TilLayout {
-    TilCheck check = TilCheck::tooShort;
-    std::uint8_t tileW = 0;
-    std::uint8_t tileH = 0;
-    // Whole tiles after the header, at most 65 535 (the editor counts in 16 bits).
-    std::uint16_t count = 0;
-};
-
-// The layout of a file of `fileLength` bytes whose width and height bytes
-// (offsets 18 and 19) are `width` and `height`.
-TilLayout tilLayout(std::uint64_t fileLength, std::uint8_t width, std::uint8_t height);
-
-// Reads the width and height bytes of an open file and takes its length. On
-// return the file stands at offset 20, where the first tile begins.
-TilLayout readTilLayout(int handle);
+// Takes the length of an open file and reads its width and height bytes, for
+// its layout (til::layout). On return a usable file stands at offset 20,
+// where the first tile begins.
+til::Layout readTilLayout(int handle);
 
 // The tiles of an open file, from its current position on, handed out one after
 // another. The file is read in large blocks, and each tile copies its bytes from

@@ -47,8 +47,8 @@ std::int16_t TileSet::load(char* name) {
         showError(errOpenFile, name);
         return -1;
     }
-    const TilLayout layout = readTilLayout(file);
-    if (layout.check != TilCheck::ok) {
+    const til::Layout layout = readTilLayout(file);
+    if (layout.fault != til::Fault::none) {
         ::close(file);
         showNotATileSet(name);
         return -1;
@@ -75,7 +75,7 @@ std::int16_t TileSet::load(char* name) {
     // changes nothing. Only when far memory runs out does the old set go before
     // the load is done, since its blocks are what the new tiles need: from then
     // on the new set is the one in use, and a shortage keeps the tiles read so far.
-    const std::uint32_t size = til::tileBytes(layout.tileW, layout.tileH);
+    const std::uint32_t size = til::tileBytes(layout.width, layout.height);
     TileReader reader(file, size);
     std::uint16_t read = 0;
     bool replaced = false;
@@ -120,14 +120,14 @@ std::int16_t TileSet::load(char* name) {
     return 0;
 }
 
-void TileSet::replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLayout& layout) {
+void TileSet::replace(std::uint8_t** array, std::uint16_t tilesRead, const til::Layout& layout) {
     for (std::uint16_t i = 0; i < count; ++i) platform::farFree(tiles[i]);
     platform::nearFree(tiles);
     tiles = array;
     count = tilesRead;
     current = 0;
-    tileW = layout.tileW;
-    tileH = layout.tileH;
+    tileW = layout.width;
+    tileH = layout.height;
 }
 
 template <std::uint32_t size>

@@ -7,7 +7,9 @@
 #include "controls/control.h"
 #include "graphics/frame_window.h"
 
-struct TilLayout;
+namespace til {
+struct Layout;
+}
 
 // The commands a tile set panel takes.
 inline constexpr std::int16_t cmdNextTile = 1;
@@ -58,5 +60,5 @@ private:
                          std::uint8_t empty);
     // Releases the set in use and takes `array`, holding `tilesRead` tiles of
     // the layout's size, in its place, with tile 0 as the current one.
-    void replace(std::uint8_t** array, std::uint16_t tilesRead, const TilLayout& layout);
+    void replace(std::uint8_t** array, std::uint16_t tilesRead, const til::Layout& layout);
 };

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "controls/control.h"
+#include "formats/wld_file.h"
 
 class TileSet;
 
-inline constexpr std::uint8_t emptyCell = 255;
+using wld::emptyCell;
 
 // The commands a world view takes.
 inline constexpr std::int16_t cmdScrollRight = 1;

@@ -1,20 +1,25 @@
-// The TIL layout: header bytes, where tiles lie, how many a file holds.
+// The TIL layout: header bytes, where tiles lie, how many a file holds, and
+// what a file's length and size bytes make of it.
 #include "formats/til_format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace {
 
-TEST(TilFormat, HeaderTemplateBytes) {
+TEST(TilFormat, HeaderBytes) {
     const std::vector<std::uint8_t> expected = {0x54, 0x49, 0x4C, 0x45, 0x20, 0x46, 0x49,
                                                 0x4C, 0x45, 0,    0,    0,    0,    0,
                                                 0,    0,    0,    1,    16,   16};
-    EXPECT_EQ(std::vector<std::uint8_t>(til::headerTemplate.begin(), til::headerTemplate.end()),
-              expected);
-    EXPECT_EQ(til::headerTemplate[til::widthOffset], 16);
-    EXPECT_EQ(til::headerTemplate[til::heightOffset], 16);
+    const auto header = til::encodeHeader(til::defaultTileSize, til::defaultTileSize);
+    EXPECT_EQ(std::vector<std::uint8_t>(header.begin(), header.end()), expected);
+    const auto other = til::encodeHeader(8, 255);
+    EXPECT_EQ(other[til::widthOffset], 8);
+    EXPECT_EQ(other[til::heightOffset], 255);
+    EXPECT_TRUE(std::equal(header.begin(), header.begin() + til::widthOffset, other.begin()));
 }
 
 TEST(TilFormat, TileOffsets) {
@@ -45,5 +50,44 @@ TEST(TilFormat, TileCount) {
         EXPECT_EQ(til::tileCount(c.length, c.width, c.height), c.tiles);
     }
 }
+
+struct LayoutCase {
+    std::uint64_t length;
+    std::uint8_t w, h;
+    til::Fault fault;
+    std::uint32_t count;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.length << " bytes of " << int(c.w) << "x" << int(c.h);
+}
+
+class TilLayoutCases : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(TilLayoutCases, GiveTheFaultAndTheCount) {
+    const LayoutCase& c = GetParam();
+    const til::Layout layout = til::layout(c.length, c.w, c.h);
+    EXPECT_EQ(layout.fault, c.fault);
+    EXPECT_EQ(layout.count, c.count);
+    if (c.fault != til::Fault::shorterThanHeader) {
+        EXPECT_EQ(layout.width, c.w);
+        EXPECT_EQ(layout.height, c.h);
+    }
+}
+
+using til::Fault;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TilLayoutCases,
+    ::testing::Values(LayoutCase{0, 16, 16, Fault::shorterThanHeader, 0},
+                      LayoutCase{19, 16, 16, Fault::shorterThanHeader, 0},
+                      LayoutCase{20, 16, 16, Fault::none, 0},
+                      LayoutCase{20 + 3 * 256 + 100, 16, 16, Fault::none, 3},
+                      LayoutCase{20 + 1000, 0, 16, Fault::zeroSize, 0},
+                      LayoutCase{20 + 1000, 16, 0, Fault::zeroSize, 0},
+                      LayoutCase{20 + 7, 1, 1, Fault::none, 7},
+                      LayoutCase{20 + 65535, 1, 1, Fault::none, 65535},
+                      LayoutCase{20 + 65536, 1, 1, Fault::none, 65535},
+                      LayoutCase{20 + 255ull * 255 * 70000, 255, 255, Fault::none, 65535},
+                      LayoutCase{20 + 2 * 65025 - 1, 255, 255, Fault::none, 1}));
 
 }  // namespace

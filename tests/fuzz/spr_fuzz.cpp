@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bufferSize = 1 + size % 97;
     const pavconv::ConvertResult result = pavconv::convertSpr(source.fd(), target.fd(), bufferSize);
 
-    std::vector<std::uint8_t> expected(til::headerTemplate.begin(), til::headerTemplate.end());
-    if (size >= 1) expected[til::widthOffset] = data[0];
-    if (size >= 2) expected[til::heightOffset] = data[1];
-    const std::size_t sprite = til::tileBytes(expected[til::widthOffset], expected[til::heightOffset]);
+    // The size bytes the source lacks are the default size.
+    const std::uint8_t w = size >= 1 ? data[0] : til::defaultTileSize;
+    const std::uint8_t h = size >= 2 ? data[1] : til::defaultTileSize;
+    const auto header = til::encodeHeader(w, h);
+    std::vector<std::uint8_t> expected(header.begin(), header.end());
+    const std::size_t sprite = til::tileBytes(w, h);
     const std::vector<std::uint8_t> written = target.contents();
 
     if (sprite == 0) {

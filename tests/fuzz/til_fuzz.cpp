@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile file;
     file.fill(data, size);
 
-    const TilLayout layout = readTilLayout(file.fd());
+    const til::Layout layout = readTilLayout(file.fd());
     if (size < til::headerSize) {
-        FUZZ_CHECK(layout.check == TilCheck::tooShort);
+        FUZZ_CHECK(layout.fault == til::Fault::shorterThanHeader);
     } else if (data[18] == 0 || data[19] == 0) {
-        FUZZ_CHECK(layout.check == TilCheck::zeroSize);
+        FUZZ_CHECK(layout.fault == til::Fault::zeroSize);
     } else {
-        FUZZ_CHECK(layout.check == TilCheck::ok);
-        FUZZ_CHECK(layout.tileW == data[18] && layout.tileH == data[19]);
+        FUZZ_CHECK(layout.fault == til::Fault::none);
+        FUZZ_CHECK(layout.width == data[18] && layout.height == data[19]);
         const std::uint64_t whole = (size - til::headerSize) / (std::uint64_t(data[18]) * data[19]);
         FUZZ_CHECK(layout.count == (whole < til::maxTiles ? whole : til::maxTiles));
     }
@@ -46,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(name, path.c_str(), path.size() + 1);
     auto* tiles = new TileSet(242, 2);
     if (tiles->load(name) != 0) {
-        FUZZ_CHECK(layout.check != TilCheck::ok);
+        FUZZ_CHECK(layout.fault != til::Fault::none);
         FUZZ_CHECK(tiles->fileName == nullptr && tiles->count == 0);
         platform::nearFree(name);
     } else {
-        FUZZ_CHECK(layout.check == TilCheck::ok);
+        FUZZ_CHECK(layout.fault == til::Fault::none);
         FUZZ_CHECK(tiles->fileName == name);
-        FUZZ_CHECK(tiles->tileW == layout.tileW && tiles->tileH == layout.tileH);
+        FUZZ_CHECK(tiles->tileW == layout.width && tiles->tileH == layout.height);
         FUZZ_CHECK(limited ? tiles->count <= layout.count : tiles->count == layout.count);
         const std::size_t bytes = til::tileBytes(tiles->tileW, tiles->tileH);
         for (std::uint16_t k = 0; k < tiles->count; ++k)

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::headless::boot();  // the far heap, before the first input is read into it
     folder.emplace("pavonel-fuzz-wld");
     if (chdir(folder->path().c_str()) != 0) std::abort();
-    std::vector<std::uint8_t> tileSet(til::headerTemplate.begin(), til::headerTemplate.end());
+    const auto header = til::encodeHeader(til::defaultTileSize, til::defaultTileSize);
+    std::vector<std::uint8_t> tileSet(header.begin(), header.end());
     for (int i = 0; i < 3 * 256; ++i) tileSet.push_back(std::uint8_t(i * 7));
     const int fd = open("a.til", O_CREAT | O_TRUNC | O_WRONLY, 0644);
     if (fd < 0 || write(fd, tileSet.data(), tileSet.size()) != ssize_t(tileSet.size())) std::abort();
@@ -61,7 +62,7 @@ char* heapText(const char* text) {
 bool opensAsTileSet(const char* name) {
     const int fd = open(name, O_RDONLY);
     if (fd < 0) return false;
-    const bool ok = readTilLayout(fd).check == TilCheck::ok;
+    const bool ok = readTilLayout(fd).fault == til::Fault::none;
     close(fd);
     return ok;
 }

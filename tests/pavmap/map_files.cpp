@@ -21,9 +21,8 @@ Bytes tilePixels(std::uint8_t w, std::uint8_t h, std::uint32_t count, unsigned s
 
 void writeTiles(const std::string& path, std::uint8_t w, std::uint8_t h, std::uint32_t count,
                 unsigned seed) {
-    Bytes file(til::headerTemplate.begin(), til::headerTemplate.end());
-    file[til::widthOffset] = w;
-    file[til::heightOffset] = h;
+    const auto header = til::encodeHeader(w, h);
+    Bytes file(header.begin(), header.end());
     const Bytes pixels = tilePixels(w, h, count, seed);
     file.insert(file.end(), pixels.begin(), pixels.end());
     writeBytes(path, file);

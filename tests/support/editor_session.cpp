@@ -81,9 +81,8 @@ std::uint8_t tilePixel(unsigned k, unsigned r, unsigned c) {
 }
 
 Bytes tilFile(std::uint8_t w, std::uint8_t h, unsigned count, unsigned extra) {
-    Bytes bytes(til::headerTemplate.begin(), til::headerTemplate.end());
-    bytes[til::widthOffset] = w;
-    bytes[til::heightOffset] = h;
+    const auto header = til::encodeHeader(w, h);
+    Bytes bytes(header.begin(), header.end());
     for (unsigned k = 0; k < count; ++k)
         for (unsigned r = 0; r < h; ++r)
             for (unsigned c = 0; c < w; ++c) bytes.push_back(tilePixel(k, r, c));

@@ -208,9 +208,8 @@ TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
 }
 
 std::vector<std::uint8_t> header(std::uint8_t w, std::uint8_t h, std::size_t extra) {
-    std::vector<std::uint8_t> bytes(til::headerTemplate.begin(), til::headerTemplate.end());
-    bytes[18] = w;
-    bytes[19] = h;
+    const auto encoded = til::encodeHeader(w, h);
+    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
     bytes.resize(bytes.size() + extra, 9);
     return bytes;
 }
