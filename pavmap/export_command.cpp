@@ -9,7 +9,9 @@
 #include "pavmap/commands.h"
 #include "pavmap/failure.h"
 #include "pavmap/indexed_png.h"
-#include "pavmap/map_export.h"
+#include "pavmap/tiled_map.h"
+#include "pavmap/tmj_map.h"
+#include "pavmap/tmx_map.h"
 #include "pavmap/world_input.h"
 #include "pavmap/world_picture.h"
 
@@ -75,7 +77,7 @@ void exportMap(const ExportOptions& options, const Context& context) {
     map.tileW = tiles.width();
     map.tileH = tiles.height();
     map.tilesetName = baseName(tilesPath);
-    map.tileSetName = world.header.tileSetName;
+    map.tilName = world.header.tileSetName;
     // Not NAME.png: that is where render puts the picture of a world named
     // like its tile set, as the demo world is.
     map.image = map.tilesetName + "-tiles.png";

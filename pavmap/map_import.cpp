@@ -8,7 +8,6 @@
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
 #include "pavmap/failure.h"
-#include "pavmap/map_export.h"
 #include "pavmap/output_file.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
@@ -70,8 +69,8 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     MapReport report;
     const TiledMap map = readTiledMap(job.map);
     std::string tilName = std::filesystem::path(tileSetBeside(job.output)).filename().string();
-    if (plainTileSetName(map.tileSetName)) tilName = map.tileSetName;
-    else report.unusableName = map.tileSetName;
+    if (plainTileSetName(map.tilName)) tilName = map.tilName;
+    else report.unusableName = map.tilName;
     const std::string tilPath =
         (std::filesystem::path(job.output).parent_path() / tilName).string();
     if (tilPath == job.output)

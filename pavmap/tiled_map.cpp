@@ -4,9 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "pavmap/failure.h"
 #include "pavmap/input_file.h"
-#include "pavmap/map_export.h"
 #include "pavmap/tmj_map.h"
 #include "pavmap/tmx_map.h"
 #include "pavmap/world_input.h"
@@ -48,6 +49,13 @@ std::string orientationRefusal(const std::string& orientation) {
 
 std::string notWholeNumber(const std::string& shown, bool fraction) {
     return "is " + shown + (fraction ? ", not a whole number" : ", not a whole number from 0 to 4294967295");
+}
+
+std::string validUtf8(const std::string& bytes) {
+    // nlohmann's replacing dump does the decoding; the quotes it adds go.
+    const std::string quoted =
+        nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(quoted).get<std::string>();
 }
 
 std::string besideFile(const std::string& from, const std::string& path) {
@@ -129,7 +137,7 @@ std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& whe
     for (std::size_t k = 0; k < map.ids.size(); ++k) {
         const std::uint32_t id = map.ids[k];
         if (id == 0) {
-            cells[k] = wld::emptyCell;
+            cells[k] = cellOf(id, first);
             continue;
         }
         if (id & flipBits)
@@ -143,7 +151,7 @@ std::vector<std::uint8_t> worldCells(const TiledMap& map, const std::string& whe
             throw Failure(where + ": " + cellName(k, map.cols) + " holds tile " +
                               std::to_string(id - first) + " of the tileset; a world cell holds tiles 0 to " +
                               std::to_string(wld::placeableTiles - 1));
-        cells[k] = std::uint8_t(id - first);
+        cells[k] = cellOf(id, first);
     }
     return cells;
 }

@@ -1,7 +1,12 @@
-// A Tiled map as pavmap takes it in: orthogonal, finite, one tile layer, one
-// tileset of equally sized tiles cut from one image. The XML (.tmx) and JSON
+// Tiled maps, both ways. Taken in: orthogonal, finite, one tile layer, one
+// tileset of equally sized tiles cut from one image; the XML (.tmx) and JSON
 // (.tmj) readers fill the same structure and refuse anything else with a
-// reason; the checks that do not depend on the notation are made here.
+// reason, and the checks that do not depend on the notation are made here.
+// Written out: a world as an orthogonal map of one tile layer named after it,
+// whose global tile ids are cell + 1 (an empty cell is 0), and one tileset
+// embedded in the map whose image is a PNG sheet of the tiles. What both
+// notations share is here; each notation's reader and writer is in its own
+// file.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/wld_file.h"
 #include "pavmap/png_sheet.h"
 #include "pavmap/sheet_tiles.h"
 
@@ -26,10 +32,10 @@ struct TiledTileset {
     // How many of the tiles are a tile set's own, when the tileset says so
     // (a map that pavmap exported: grey tiles for missing ones may follow).
     std::optional<std::uint32_t> ownTiles;
-    std::string where;
+    std::string where;  // the file that describes the tileset, for messages
 
     // The tiles that go into the TIL.
-    std::uint32_t tilTiles() const { return ownTiles ? *ownTiles : grid.count; }  // the file that describes the tileset, for messages
+    std::uint32_t tilTiles() const { return ownTiles ? *ownTiles : grid.count; }
 };
 
 struct TiledMap {
@@ -37,7 +43,7 @@ struct TiledMap {
     std::uint32_t tileW = 0, tileH = 0;
     TiledTileset tileset;
     std::vector<std::uint32_t> ids;  // cols * rows global tile ids, row by row
-    std::string tileSetName;         // the world's name for its tile set, "" where not given
+    std::string tilName;             // the name the world gives its TIL, "" where not given
 };
 
 // What a map or tileset file may hold at most, far beyond any Tiled map: its
@@ -70,6 +76,53 @@ std::string notWholeNumber(const std::string& shown, bool fraction);
 // Flag bits of a global tile id: flipped horizontally, vertically,
 // diagonally, and rotated (hexagonal maps).
 inline constexpr std::uint32_t flipBits = 0xF0000000u;
+
+// The global tile id of a world cell, for a tileset whose ids start at
+// `firstId`: 0 for an empty cell.
+inline std::uint32_t gidOf(std::uint8_t cell, std::uint32_t firstId = 1) {
+    return cell == wld::emptyCell ? 0 : cell + firstId;
+}
+// The world cell of a global tile id that is 0 or one of the tileset's first
+// 255 (worldCells refuses the others).
+inline std::uint8_t cellOf(std::uint32_t gid, std::uint32_t firstId) {
+    return gid == 0 ? wld::emptyCell : std::uint8_t(gid - firstId);
+}
+
+// The Tiled map format version whose attributes are written.
+inline constexpr const char* tiledFormatVersion = "1.8";
+
+// Tiles per row of the sheet.
+inline constexpr std::uint32_t sheetColumns = 16;
+// The tileset property that holds how many of the sheet's tiles are the TIL
+// file's own: grey tiles may follow them, drawn for cells that name tiles past
+// the end of the set, and Tiled, saving the map again, counts every tile of
+// the sheet's grid, the black rest of its last row included.
+inline constexpr const char* tilCountProperty = "tilTileCount";
+
+// The map property that holds the name the world gives its tile set, so that
+// an import writes the tile set under that name again.
+inline constexpr const char* tilTileSetProperty = "tilTileSet";
+
+struct ExportedMap {
+    std::string layerName;
+    std::uint16_t cols = 0, rows = 0;
+    const std::vector<std::uint8_t>* cells = nullptr;
+    std::uint8_t tileW = 0, tileH = 0;
+    std::string tilesetName;      // the Tiled tileset's name
+    std::string tilName;          // the name the world gives its TIL; "" for none
+    std::string image;            // the sheet, relative to the map
+    std::uint32_t tileCount = 0;  // tiles in the sheet
+    std::uint32_t tilTiles = 0;   // of which the TIL file's own
+
+    std::uint32_t columns() const { return tileCount < sheetColumns ? tileCount : sheetColumns; }
+    std::uint32_t sheetRows() const { return (tileCount + sheetColumns - 1) / sheetColumns; }
+    std::uint32_t imageWidth() const { return columns() * tileW; }
+    std::uint32_t imageHeight() const { return sheetRows() * tileH; }
+};
+
+// Names and paths are bytes; XML and JSON text is UTF-8, so a byte sequence
+// that is not UTF-8 is replaced by U+FFFD.
+std::string validUtf8(const std::string& bytes);
 
 // A path written inside the file `from`, taken from the current folder.
 std::string besideFile(const std::string& from, const std::string& path);

@@ -8,7 +8,6 @@
 
 #include "pavmap/failure.h"
 #include "pavmap/layer_data.h"
-#include "pavmap/map_export.h"
 
 namespace pavmap {
 
@@ -255,7 +254,7 @@ TiledMap readTmj(const std::string& source, const std::string& path) {
         properties != root.end() && properties->is_array())
         for (const json& property : *properties)
             if (property.is_object() && text(property, "name") == tilTileSetProperty)
-                map.tileSetName = text(property, "value");
+                map.tilName = text(property, "value");
 
     const auto layers = root.find("layers");
     const auto tilesets = root.find("tilesets");
@@ -278,6 +277,56 @@ TiledMap readTmj(const std::string& source, const std::string& path) {
     checkTileset(map, path);
     map.ids = layerIds(*found.tiles.front(), map, path);
     return map;
+}
+
+std::string tmjText(const ExportedMap& map) {
+    std::vector<std::uint32_t> data(map.cells->size());
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = gidOf((*map.cells)[i]);
+
+    nlohmann::ordered_json tileset = {
+        {"firstgid", 1},
+        {"name", map.tilesetName},
+        {"tilewidth", map.tileW},
+        {"tileheight", map.tileH},
+        {"tilecount", map.tileCount},
+        {"columns", map.columns()},
+        {"image", map.image},
+        {"imagewidth", map.imageWidth()},
+        {"imageheight", map.imageHeight()},
+        {"margin", 0},
+        {"spacing", 0},
+    };
+    tileset["properties"] = {{{"name", tilCountProperty}, {"type", "int"}, {"value", map.tilTiles}}};
+
+    nlohmann::ordered_json out = {
+        {"type", "map"},
+        {"version", tiledFormatVersion},
+        {"orientation", "orthogonal"},
+        {"renderorder", "right-down"},
+        {"width", map.cols},
+        {"height", map.rows},
+        {"tilewidth", map.tileW},
+        {"tileheight", map.tileH},
+        {"infinite", false},
+        {"nextlayerid", 2},
+        {"nextobjectid", 1},
+        {"layers",
+         {{{"id", 1},
+           {"name", map.layerName},
+           {"type", "tilelayer"},
+           {"x", 0},
+           {"y", 0},
+           {"width", map.cols},
+           {"height", map.rows},
+           {"opacity", 1},
+           {"visible", true},
+           {"data", data}}}},
+        {"tilesets", {tileset}},
+    };
+    if (!map.tilName.empty())
+        out["properties"] = {
+            {{"name", tilTileSetProperty}, {"type", "string"}, {"value", map.tilName}}};
+    return out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace pavmap

@@ -12,4 +12,7 @@ namespace pavmap {
 TiledMap readTmj(const std::string& text, const std::string& path);
 TiledTileset tilesetFromTsj(const std::string& text, const std::string& path);
 
+// The map as JSON text.
+std::string tmjText(const ExportedMap& map);
+
 }  // namespace pavmap

@@ -6,10 +6,10 @@
 #include <charconv>
 #include <iterator>
 #include <cstring>
+#include <sstream>
 
 #include "pavmap/failure.h"
 #include "pavmap/layer_data.h"
-#include "pavmap/map_export.h"
 
 namespace pavmap {
 
@@ -179,6 +179,20 @@ std::vector<std::uint32_t> layerIds(pugi::xml_node layer, const TiledMap& map,
     return ids;
 }
 
+// The layer's ids as CSV text, a row of cells a line.
+std::string csv(const ExportedMap& map) {
+    std::string text = "\n";
+    text.reserve(map.cells->size() * 4 + map.rows);
+    for (std::uint32_t r = 0; r < map.rows; ++r) {
+        for (std::uint32_t c = 0; c < map.cols; ++c) {
+            text += std::to_string(gidOf((*map.cells)[r * map.cols + c]));
+            if (c + 1 < map.cols || r + 1 < map.rows) text += ',';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 TiledTileset tilesetFromTsx(const std::string& text, const std::string& path) {
@@ -205,7 +219,7 @@ TiledMap readTmx(const std::string& text, const std::string& path) {
     map.tileW = number(node, "tilewidth", path);
     map.tileH = number(node, "tileheight", path);
     checkMapSize(map, path);
-    map.tileSetName = node.child("properties")
+    map.tilName = node.child("properties")
                           .find_child_by_attribute("property", "name", tilTileSetProperty)
                           .attribute("value")
                           .value();
@@ -227,6 +241,59 @@ TiledMap readTmx(const std::string& text, const std::string& path) {
     checkTileset(map, path);
     map.ids = layerIds(layers.tiles.front(), map, path);
     return map;
+}
+
+std::string tmxText(const ExportedMap& map) {
+    pugi::xml_document doc;
+    auto declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+
+    auto root = doc.append_child("map");
+    root.append_attribute("version") = tiledFormatVersion;
+    root.append_attribute("orientation") = "orthogonal";
+    root.append_attribute("renderorder") = "right-down";
+    root.append_attribute("width") = map.cols;
+    root.append_attribute("height") = map.rows;
+    root.append_attribute("tilewidth") = map.tileW;
+    root.append_attribute("tileheight") = map.tileH;
+    root.append_attribute("infinite") = 0;
+    root.append_attribute("nextlayerid") = 2;
+    root.append_attribute("nextobjectid") = 1;
+    if (!map.tilName.empty()) {
+        auto named = root.append_child("properties").append_child("property");
+        named.append_attribute("name") = tilTileSetProperty;
+        named.append_attribute("value") = validUtf8(map.tilName).c_str();
+    }
+
+    auto tileset = root.append_child("tileset");
+    tileset.append_attribute("firstgid") = 1;
+    tileset.append_attribute("name") = validUtf8(map.tilesetName).c_str();
+    tileset.append_attribute("tilewidth") = map.tileW;
+    tileset.append_attribute("tileheight") = map.tileH;
+    tileset.append_attribute("tilecount") = map.tileCount;
+    tileset.append_attribute("columns") = map.columns();
+    auto property = tileset.append_child("properties").append_child("property");
+    property.append_attribute("name") = tilCountProperty;
+    property.append_attribute("type") = "int";
+    property.append_attribute("value") = map.tilTiles;
+    auto image = tileset.append_child("image");
+    image.append_attribute("source") = validUtf8(map.image).c_str();
+    image.append_attribute("width") = map.imageWidth();
+    image.append_attribute("height") = map.imageHeight();
+
+    auto layer = root.append_child("layer");
+    layer.append_attribute("id") = 1;
+    layer.append_attribute("name") = validUtf8(map.layerName).c_str();
+    layer.append_attribute("width") = map.cols;
+    layer.append_attribute("height") = map.rows;
+    auto data = layer.append_child("data");
+    data.append_attribute("encoding") = "csv";
+    data.append_child(pugi::node_pcdata).set_value(csv(map).c_str());
+
+    std::ostringstream out;
+    doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
 }
 
 }  // namespace pavmap

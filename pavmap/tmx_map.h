@@ -12,4 +12,7 @@ namespace pavmap {
 TiledMap readTmx(const std::string& text, const std::string& path);
 TiledTileset tilesetFromTsx(const std::string& text, const std::string& path);
 
+// The map as TMX text.
+std::string tmxText(const ExportedMap& map);
+
 }  // namespace pavmap
