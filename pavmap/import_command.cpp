@@ -1,13 +1,14 @@
 // pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest] [--crop]
 // pavmap import MAP.tmx|MAP.tmj [-o OUT.wld]
-#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <new>
 #include <string>
 
 #include "formats/palette.h"
 #include "pavmap/commands.h"
+#include "pavmap/dimensions.h"
 #include "pavmap/failure.h"
 #include "pavmap/map_import.h"
 #include "pavmap/sheet_import.h"
@@ -20,7 +21,7 @@ namespace {
 struct ImportOptions {
     std::string input;
     std::string output;
-    std::string tile;
+    std::optional<Dimensions> tile;  // a sheet's tile size
     bool nearest = false;
     bool crop = false;
     bool force = false;
@@ -29,24 +30,13 @@ struct ImportOptions {
 
 bool isSheet(const std::string& path) { return lowerExtension(path) == ".png"; }
 
-// "WxH" with W and H from 1 to 255; false for anything else.
-bool tileSize(const std::string& text, std::uint32_t& w, std::uint32_t& h) {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    const auto number = [](const char* first, const char* last, std::uint32_t& n) {
-        const auto [end, error] = std::from_chars(first, last, n);
-        return error == std::errc() && end == last && first != last && n >= 1 && n <= 255;
-    };
-    return number(text.data(), text.data() + x, w) &&
-           number(text.data() + x + 1, text.data() + text.size(), h);
-}
-
 void importSheetFile(const ImportOptions& options, const Context& context,
                      const Palette8& palette) {
     SheetImport job;
     job.sheet = options.input;
     job.output = options.output.empty() ? withExtension(options.input, ".til") : options.output;
-    tileSize(options.tile, job.tileW, job.tileH);
+    job.tileW = options.tile->a;
+    job.tileH = options.tile->b;
     job.nearest = options.nearest;
     job.crop = options.crop;
     job.force = options.force;
@@ -109,14 +99,17 @@ void addImportCommand(CLI::App& program, const Context& context) {
                         "The tile set or world to write (default: the input's name with .til "
                         "for a sheet, .wld for a map; a map's tile set goes beside its world)");
     command
-        ->add_option("--tile", options->tile,
-                     "WxH: the size of a sheet's tiles, 1 to 255 pixels each; they are read "
-                     "left to right, top to bottom")
-        ->check([](const std::string& text) {
-            std::uint32_t w, h;
-            return tileSize(text, w, h) ? std::string()
-                                        : "'" + text + "' is not WxH with W and H from 1 to 255";
-        });
+        ->add_option_function<std::string>(
+            "--tile",
+            [options](const std::string& text) {
+                options->tile = parseDimensions(text, 255, 255 * 255);
+                if (!options->tile)
+                    throw CLI::ValidationError(
+                        "--tile", "'" + text + "' is not WxH with W and H from 1 to 255");
+            },
+            "The size of a sheet's tiles, 1 to 255 pixels each way; they are read left to "
+            "right, top to bottom")
+        ->type_name("WxH");
     command->add_flag("--nearest", options->nearest,
                       "Give a colour that is not in the palette the nearest entry: the smallest "
                       "sum of the squared differences of red, green and blue (8 bits each, as "
@@ -139,9 +132,9 @@ void addImportCommand(CLI::App& program, const Context& context) {
     command->callback([options, &context] {
         const Palette8 palette = palette::widened(builtinPalette);
         const bool sheet = isSheet(options->input);
-        if (sheet && options->tile.empty())
+        if (sheet && !options->tile)
             throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
-        if (!sheet && (!options->tile.empty() || options->crop))
+        if (!sheet && (options->tile || options->crop))
             throw CLI::ValidationError("--tile and --crop",
                                        "are for PNG sheets; a map gives its own tile size");
         // A sheet of the largest sizes, or an interlaced one, which is decoded

@@ -1,5 +1,6 @@
 // pavmap render WORLD.wld [-o OUT.png] [--scale N] [--empty transparent|INDEX]
 //                         [--grid] [--grid-index INDEX] [--tiles FILE.til]
+#include <optional>
 #include <string>
 
 #include "pavmap/cell_counts.h"
@@ -18,7 +19,7 @@ struct RenderOptions {
     std::string world;
     std::string output;
     std::string tiles;
-    std::string empty = "transparent";
+    std::optional<std::uint8_t> empty;  // none: transparent
     bool grid = false;
     unsigned gridIndex = 8;
     unsigned scale = 1;
@@ -34,7 +35,7 @@ void render(const RenderOptions& options, const Context& context) {
 
     PictureOptions picture;
     picture.scale = options.scale;
-    if (options.empty != "transparent") picture.empty = std::uint8_t(std::stoul(options.empty));
+    picture.empty = options.empty;
     if (options.grid) picture.grid = std::uint8_t(options.gridIndex);
     const WorldPicture image(world.cells, world.header.cols, world.header.rows, tileFile.width(),
                              tileFile.height(), tileFile.count(), tiles, picture);
@@ -68,9 +69,14 @@ void addRenderCommand(CLI::App& program, const Context& context) {
                        "The tile set to draw with, in place of the one the world names");
     render->add_option("--scale", options->scale, "Repeat every pixel N x N times")
         ->check(CLI::Range(1, 16));
-    render->add_option("--empty", options->empty,
-                       "Empty cells: transparent (the default) or a palette index 0-255")
-        ->check(transparentOrIndex);
+    render
+        ->add_option_function<std::string>(
+            "--empty",
+            [options](const std::string& text) {
+                options->empty = transparentOrIndex(text);
+            },
+            "Empty cells: transparent (the default) or a palette index 0-255")
+        ->type_name("transparent|INDEX");
     render->add_flag("--grid", options->grid, "Draw a one-pixel line between cells");
     render->add_option("--grid-index", options->gridIndex,
                        "Palette index of the grid lines (default 8, dark grey)")

@@ -5,6 +5,7 @@
 
 #include "formats/wld_file.h"
 #include "pavmap/commands.h"
+#include "pavmap/dimensions.h"
 #include "pavmap/failure.h"
 #include "pavmap/output_file.h"
 #include "pavmap/world_input.h"
@@ -17,37 +18,21 @@ namespace {
 struct ResizeOptions {
     std::string world;
     std::string output;
-    std::string size;
+    std::uint16_t cols = 0, rows = 0;
     std::string anchor = "top-left";
     bool crop = false;
     bool force = false;
 };
 
-// "COLSxROWS", each 1 to 65535 and the product at most 65535 cells.
-bool parseSize(const std::string& text, std::uint16_t& cols, std::uint16_t& rows) {
-    const auto x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
-    const std::string a = text.substr(0, x), b = text.substr(x + 1);
-    if (a.find_first_not_of("0123456789") != std::string::npos ||
-        b.find_first_not_of("0123456789") != std::string::npos || a.size() > 5 || b.size() > 5)
-        return false;
-    const unsigned long c = std::stoul(a), r = std::stoul(b);
-    if (c == 0 || r == 0 || c * r > wld::maxCells) return false;
-    cols = std::uint16_t(c);
-    rows = std::uint16_t(r);
-    return true;
-}
-
 void resize(const ResizeOptions& options, const Context& context) {
-    std::uint16_t cols = 0, rows = 0;
-    parseSize(options.size, cols, rows);
+    const std::uint16_t cols = options.cols, rows = options.rows;
     Anchor anchor;
     anchorByName(options.anchor, anchor);
     const World world = readWorld(options.world);
     const Resized resized =
         resizeCells(world.cells, world.header.cols, world.header.rows, cols, rows, anchor);
     if (resized.droppedUsed > 0 && !options.crop)
-        fail(options.world, "Shrinking to " + options.size + " would drop " +
+        fail(options.world, "Shrinking to " + std::to_string(cols) + "x" + std::to_string(rows) + " would drop " +
                                 std::to_string(resized.droppedUsed) +
                                 " cells that are not empty; give --crop to drop them");
     const std::string output = options.output.empty() ? options.world : options.output;
@@ -69,16 +54,20 @@ void addResizeCommand(CLI::App& program, const Context& context) {
     CLI::App* command = program.add_subcommand(
         "resize", "Give a world new sizes, every cell keeping its column and row");
     command->add_option("world", options->world, "The world file (.wld)")->required();
-    command->add_option("--size", options->size, "The new size in cells, at most 65535 of them")
-        ->required()
-        ->check(CLI::Validator(
-            [](const std::string& text) {
-                std::uint16_t c, r;
-                return parseSize(text, c, r)
-                           ? std::string()
-                           : "'" + text + "' is not COLSxROWS of 1 to 65535 cells in all";
+    command
+        ->add_option_function<std::string>(
+            "--size",
+            [options](const std::string& text) {
+                const auto size = parseDimensions(text, wld::maxCells, wld::maxCells);
+                if (!size)
+                    throw CLI::ValidationError(
+                        "--size", "'" + text + "' is not COLSxROWS of 1 to 65535 cells in all");
+                options->cols = std::uint16_t(size->a);
+                options->rows = std::uint16_t(size->b);
             },
-            "COLSxROWS"));
+            "The new size in cells, at most 65535 of them")
+        ->type_name("COLSxROWS")
+        ->required();
     command->add_option("--anchor", options->anchor,
                         "Where the old cells stay: top-left (the default), top, top-right, left, "
                         "centre, right, bottom-left, bottom or bottom-right")
