@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "support/scratch_dir.h"
 #include "support/view_invariants.h"
+#include "support/world_files.h"
 #include "tiles/til_reader.h"
 #include "tiles/tile_set.h"
 #include "formats/wld_file.h"
@@ -41,12 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::headless::boot();  // the far heap, before the first input is read into it
     folder.emplace("pavonel-fuzz-wld");
     if (chdir(folder->path().c_str()) != 0) std::abort();
-    const auto header = til::encodeHeader(til::defaultTileSize, til::defaultTileSize);
-    std::vector<std::uint8_t> tileSet(header.begin(), header.end());
-    for (int i = 0; i < 3 * 256; ++i) tileSet.push_back(std::uint8_t(i * 7));
-    const int fd = open("a.til", O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    if (fd < 0 || write(fd, tileSet.data(), tileSet.size()) != ssize_t(tileSet.size())) std::abort();
-    close(fd);
+    test_support::writeTil("a.til", 16, 16, 3);
     return 0;
 }
 

@@ -49,10 +49,10 @@ class PavmapRefuses : public ::testing::TestWithParam<BadRun> {};
 TEST_P(PavmapRefuses, WithItsReasonAndStatusAndWritesNothing) {
     test_support::ScratchDir dir{"pavmap-bad"};
     writeTiles(dir / "set.til", 8, 8, 4, 1);
-    writeWorld(dir / "world.wld", "set.til", 4, 3, {0, 1, 2, 3, 255, 255, 0, 0, 1, 1, 2, 2});
-    writeWorld(dir / "lost.wld", "gone.til", 2, 2, {0, 0, 0, 0});
-    writeWorld(dir / "none.wld", "", 2, 2, {0, 0, 0, 0});
-    writeWorld(dir / "empty.wld", "nothing.til", 2, 2, {255, 255, 255, 255});
+    writeWld(dir / "world.wld", "set.til", 4, 3, {0, 1, 2, 3, 255, 255, 0, 0, 1, 1, 2, 2});
+    writeWld(dir / "lost.wld", "gone.til", 2, 2, {0, 0, 0, 0});
+    writeWld(dir / "none.wld", "", 2, 2, {0, 0, 0, 0});
+    writeWld(dir / "empty.wld", "nothing.til", 2, 2, {255, 255, 255, 255});
     writeTiles(dir / "nothing.til", 8, 8, 0, 1);
     writeTiles(dir / "flat.til", 8, 0, 0, 1);
     Bytes cut = readBytes(dir / "world.wld");
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PavmapRefuses, ::testing::ValuesIn(badRuns),
 TEST(PavmapRender, ShowsEveryPaletteIndexInTheColourTheWindowShows) {
     test_support::ScratchDir dir{"pavmap-render"};
     writeEveryIndexTile(dir / "all.til");
-    writeWorld(dir / "one.wld", "all.til", 1, 1, {0});
+    writeWld(dir / "one.wld", "all.til", 1, 1, {0});
     const auto run = runPavmap(dir.path(), {"render", "one.wld"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output + run.errors, "");  // silent without -v
@@ -151,7 +151,7 @@ TEST(PavmapRender, EmptyCellsGreyCellsScaleAndGrid) {
     test_support::ScratchDir dir{"pavmap-render"};
     writeEveryIndexTile(dir / "all.til");
     // An empty cell, tile 0, and tile 9 past the end of the one-tile set.
-    writeWorld(dir / "w.wld", "all.til", 3, 1, {255, 0, 9});
+    writeWld(dir / "w.wld", "all.til", 3, 1, {255, 0, 9});
     struct Case {
         std::vector<std::string> args;
         std::uint32_t width, height;
@@ -188,7 +188,7 @@ TEST(PavmapRender, FindsTheTileSetAsTheEditorDoesThenBesideTheWorld) {
     test_support::ScratchDir dir{"pavmap-render"};
     fs::create_directory(dir / "maps");
     writeEveryIndexTile(dir / "maps/all.til");
-    writeWorld(dir / "maps/w.wld", "all.til", 1, 1, {0});
+    writeWld(dir / "maps/w.wld", "all.til", 1, 1, {0});
     // From the world's own folder, and from its parent: beside the world.
     EXPECT_EQ(runPavmap(dir / "maps", {"render", "w.wld"}).status, 0);
     EXPECT_EQ(runPavmap(dir.path(), {"render", "maps/w.wld", "-o", "b.png"}).status, 0);
@@ -205,7 +205,7 @@ TEST(PavmapRender, FindsTheTileSetAsTheEditorDoesThenBesideTheWorld) {
 TEST(PavmapRender, VerboseCountsCellsPastTheEndOfTheSet) {
     test_support::ScratchDir dir{"pavmap-render"};
     writeTiles(dir / "set.til", 8, 8, 3, 1);
-    writeWorld(dir / "w.wld", "set.til", 3, 2, {0, 3, 4, 255, 2, 200});
+    writeWld(dir / "w.wld", "set.til", 3, 2, {0, 3, 4, 255, 2, 200});
     const auto run = runPavmap(dir.path(), {"render", "w.wld", "-v"});
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.errors.find("3 cells name tiles past the end of set.til (3 tiles)"),
@@ -215,7 +215,7 @@ TEST(PavmapRender, VerboseCountsCellsPastTheEndOfTheSet) {
 TEST(PavmapInfo, WorldAndTileSetAsTextAndJson) {
     test_support::ScratchDir dir{"pavmap-info"};
     writeTiles(dir / "set.til", 7, 5, 3, 1);
-    writeWorld(dir / "w.wld", "set.til", 3, 2, {0, 3, 4, 255, 2, 200});
+    writeWld(dir / "w.wld", "set.til", 3, 2, {0, 3, 4, 255, 2, 200});
     const auto text = runPavmap(dir.path(), {"info", "w.wld"});
     ASSERT_EQ(text.status, 0);
     EXPECT_NE(text.output.find("3 x 2 cells"), std::string::npos) << text.output;
@@ -288,16 +288,16 @@ TEST(WorldResize, CellsKeepTheirColumnAndRowFromTheAnchor) {
 
 TEST(PavmapResize, WritesTheWorldWithItsTileSetNameAndCropsOnlyWhenAsked) {
     test_support::ScratchDir dir{"pavmap-resize"};
-    writeWorld(dir / "w.wld", "my tiles.til", 3, 2, {1, 2, 3, 4, 5, 6});
+    writeWld(dir / "w.wld", "my tiles.til", 3, 2, {1, 2, 3, 4, 5, 6});
     ASSERT_EQ(runPavmap(dir.path(), {"resize", "w.wld", "--size", "4x2", "-o", "big.wld"}).status, 0);
     Bytes expected;
-    writeWorld(dir / "expected.wld", "my tiles.til", 4, 2, {1, 2, 3, 255, 4, 5, 6, 255});
+    writeWld(dir / "expected.wld", "my tiles.til", 4, 2, {1, 2, 3, 255, 4, 5, 6, 255});
     EXPECT_EQ(readBytes(dir / "big.wld"), readBytes(dir / "expected.wld"));
 
     const auto crop = runPavmap(dir.path(), {"resize", "w.wld", "--size", "1x1", "--crop", "-v"});
     ASSERT_EQ(crop.status, 0) << crop.errors;
     EXPECT_NE(crop.errors.find("dropped 5 cells"), std::string::npos) << crop.errors;
-    writeWorld(dir / "expected.wld", "my tiles.til", 1, 1, {1});
+    writeWld(dir / "expected.wld", "my tiles.til", 1, 1, {1});
     EXPECT_EQ(readBytes(dir / "w.wld"), readBytes(dir / "expected.wld"));
 }
 

@@ -144,7 +144,7 @@ std::vector<Hostile> cases() {
          {"render", "w.wld"}, "pavmap: w.wld: not a regular file\n"},
         {"TileSetIsAFifo",
          [](const fs::path& d) {
-             writeWorld(d / "w.wld", "t.til", 2, 2, {0, 0, 0, 0});
+             writeWld(d / "w.wld", "t.til", 2, 2, {0, 0, 0, 0});
              fifo(d / "t.til");
          },
          {"render", "w.wld"}, "pavmap: t.til: not a regular file\n"},

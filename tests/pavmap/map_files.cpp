@@ -2,8 +2,6 @@
 
 #include <random>
 
-#include "formats/til_format.h"
-#include "formats/wld_file.h"
 
 namespace pavmap_test {
 
@@ -21,20 +19,7 @@ Bytes tilePixels(std::uint8_t w, std::uint8_t h, std::uint32_t count, unsigned s
 
 void writeTiles(const std::string& path, std::uint8_t w, std::uint8_t h, std::uint32_t count,
                 unsigned seed) {
-    const auto header = til::encodeHeader(w, h);
-    Bytes file(header.begin(), header.end());
-    const Bytes pixels = tilePixels(w, h, count, seed);
-    file.insert(file.end(), pixels.begin(), pixels.end());
-    writeBytes(path, file);
-}
-
-void writeWorld(const std::string& path, const std::string& tileSetName, std::uint16_t cols,
-                std::uint16_t rows, const Bytes& cells) {
-    std::uint8_t header[wld::headerSize];
-    wld::encodeHeader(tileSetName.c_str(), cols, rows, header);
-    Bytes file(header, header + sizeof header);
-    file.insert(file.end(), cells.begin(), cells.end());
-    writeBytes(path, file);
+    writeBytes(path, test_support::tilFile(w, h, tilePixels(w, h, count, seed)));
 }
 
 Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed) {
@@ -47,7 +32,7 @@ Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed) {
 Bytes writeCase(const WorldCase& c, const std::string& dir, const std::string& world) {
     writeTiles(dir + "/set.til", c.tileW, c.tileH, c.tiles, 7);
     Bytes cells = someCells(std::uint32_t(c.cols) * c.rows, c.values, 11);
-    writeWorld(dir + "/" + world, "set.til", c.cols, c.rows, cells);
+    writeWld(dir + "/" + world, "set.til", c.cols, c.rows, cells);
     return cells;
 }
 

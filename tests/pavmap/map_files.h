@@ -11,6 +11,7 @@
 #include "support/file_bytes.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/world_files.h"
 
 namespace pavmap_test {
 
@@ -18,6 +19,7 @@ using test_support::Bytes;
 using test_support::readBytes;
 using test_support::readText;
 using test_support::writeBytes;
+using test_support::writeWld;
 
 // A TIL file of `count` tiles whose pixels are drawn from a seed; every
 // tile holds the indices 231 and 255 among others, the two the pictures
@@ -27,8 +29,6 @@ void writeTiles(const std::string& path, std::uint8_t w, std::uint8_t h, std::ui
 // The tiles of a TIL file written by writeTiles, as the reader takes them.
 Bytes tilePixels(std::uint8_t w, std::uint8_t h, std::uint32_t count, unsigned seed);
 
-void writeWorld(const std::string& path, const std::string& tileSetName, std::uint16_t cols,
-                std::uint16_t rows, const Bytes& cells);
 // cols x rows cells drawn from `values`, by a seed.
 Bytes someCells(std::uint32_t count, const Bytes& values, unsigned seed);
 

@@ -127,7 +127,7 @@ TEST(SheetRoundTrip, ASheetImportedAndRenderedInSheetOrderIsTheSamePicture) {
         ASSERT_EQ(imported.status, 0) << imported.errors;
         Bytes inOrder(12);
         for (std::uint8_t k = 0; k < 12; ++k) inOrder[k] = k;
-        writeWorld(dir / "sheet.wld", "sheet.til", 4, 3, inOrder);
+        writeWld(dir / "sheet.wld", "sheet.til", 4, 3, inOrder);
         const auto rendered = runPavmap(dir.path(), {"render", "sheet.wld", "-o", "back.png"});
         ASSERT_EQ(rendered.status, 0) << rendered.errors;
 

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "app/main_screen.h"
-#include "formats/til_format.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/view_invariants.h"
@@ -75,37 +74,6 @@ void EditorSession::shutdown(std::string_view answers) {
 
 WorldView& world() { return *mainWorldView; }
 TileSet& tiles() { return *mainTileSet; }
-
-std::uint8_t tilePixel(unsigned k, unsigned r, unsigned c) {
-    return std::uint8_t(16 + (k * 11 + r * 3 + c) % 208);
-}
-
-Bytes tilFile(std::uint8_t w, std::uint8_t h, unsigned count, unsigned extra) {
-    const auto header = til::encodeHeader(w, h);
-    Bytes bytes(header.begin(), header.end());
-    for (unsigned k = 0; k < count; ++k)
-        for (unsigned r = 0; r < h; ++r)
-            for (unsigned c = 0; c < w; ++c) bytes.push_back(tilePixel(k, r, c));
-    bytes.insert(bytes.end(), extra, 0xEE);
-    return bytes;
-}
-
-Bytes wldFile(const std::string& tileSetName, std::uint16_t cols, std::uint16_t rows,
-              const Bytes& cells) {
-    Bytes bytes(52 + cells.size(), 0);
-    std::copy(tileSetName.begin(), tileSetName.end(), bytes.begin());
-    bytes[48] = std::uint8_t(cols);
-    bytes[49] = std::uint8_t(cols >> 8);
-    bytes[50] = std::uint8_t(rows);
-    bytes[51] = std::uint8_t(rows >> 8);
-    std::copy(cells.begin(), cells.end(), bytes.begin() + 52);
-    return bytes;
-}
-
-std::string writeTil(const std::string& path, std::uint8_t w, std::uint8_t h, unsigned count,
-                     unsigned extra) {
-    return writeBytes(path, tilFile(w, h, count, extra));
-}
 
 char* nearText(const std::string& text) {
     char* copy = static_cast<char*>(platform::nearAlloc(text.size() + 1));

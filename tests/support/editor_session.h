@@ -23,6 +23,7 @@
 #include "support/main_screen_points.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "support/world_files.h"
 #include "tiles/tile_set.h"
 #include "world/world_view.h"
 
@@ -85,16 +86,6 @@ private:
 WorldView& world();
 TileSet& tiles();
 
-// Pixel (r, c) of tile k in the test sets: never 0 (black), 7 (grey) or 15
-// (white, a box's title bar), and different from tile to tile and row to row.
-std::uint8_t tilePixel(unsigned k, unsigned r, unsigned c);
-// A TIL file of `count` tiles of w x h in that pattern, plus `extra` bytes.
-Bytes tilFile(std::uint8_t w, std::uint8_t h, unsigned count, unsigned extra = 0);
-// A WLD file as the editor writes it.
-Bytes wldFile(const std::string& tileSetName, std::uint16_t cols, std::uint16_t rows,
-              const Bytes& cells);
-std::string writeTil(const std::string& path, std::uint8_t w, std::uint8_t h, unsigned count,
-                     unsigned extra = 0);
 // A near-heap copy of a text, as the input box hands one over.
 char* nearText(const std::string& text);
 std::string repeat(const std::string& lines, int times);

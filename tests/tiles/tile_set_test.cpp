@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/til_format.h"
 #include "graphics/graphics.h"
 #include "mouse/cursor.h"
 #include "mouse/mouse_driver.h"
@@ -208,10 +207,7 @@ TEST_P(BadTileFiles, AreRefusedNamingTheFileAndChangeNothing) {
 }
 
 std::vector<std::uint8_t> header(std::uint8_t w, std::uint8_t h, std::size_t extra) {
-    const auto encoded = til::encodeHeader(w, h);
-    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
-    bytes.resize(bytes.size() + extra, 9);
-    return bytes;
+    return tilFile(w, h, Bytes(extra, 9));
 }
 
 INSTANTIATE_TEST_SUITE_P(
