@@ -1,5 +1,5 @@
-// pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest] [--crop]
-// pavmap import MAP.tmx|MAP.tmj [-o OUT.wld]
+// pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest | --dither] [--crop] [--force]
+// pavmap import MAP.tmx|MAP.tmj [-o OUT.wld] [--nearest | --dither] [--force]
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -23,12 +23,32 @@ struct ImportOptions {
     std::string output;
     std::optional<Dimensions> tile;  // a sheet's tile size
     bool nearest = false;
+    bool dither = false;
     bool crop = false;
     bool force = false;
     unsigned transparent = 0;
 };
 
 bool isSheet(const std::string& path) { return lowerExtension(path) == ".png"; }
+
+Matching matchingOf(const ImportOptions& options) {
+    return options.dither ? Matching::dither : options.nearest ? Matching::nearest : Matching::exact;
+}
+
+// With -v, what a nearest or dithered match did.
+void reportMatch(const Context& context, const ImportOptions& options, const MatchStats& stats) {
+    if (matchingOf(options) == Matching::exact) return;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%llu pixels moved to their nearest palette entry: ΔE at most %.2f, %.2f on "
+                  "average over them",
+                  static_cast<unsigned long long>(stats.moved), stats.largestDeltaE,
+                  stats.meanDeltaE());
+    report(context, text);
+    if (stats.partialAlpha)
+        report(context, std::to_string(stats.partialAlpha) +
+                            " pixels of partial alpha taken as opaque");
+}
 
 void importSheetFile(const ImportOptions& options, const Context& context,
                      const Palette8& palette) {
@@ -37,7 +57,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
     job.output = options.output.empty() ? withExtension(options.input, ".til") : options.output;
     job.tileW = options.tile->a;
     job.tileH = options.tile->b;
-    job.nearest = options.nearest;
+    job.matching = matchingOf(options);
     job.crop = options.crop;
     job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
@@ -50,8 +70,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
     report(context, job.output + ": " + std::to_string(r.tiles) + " tiles of " +
                         std::to_string(job.tileW) + " x " + std::to_string(job.tileH) + " from " +
                         job.sheet);
-    if (options.nearest)
-        report(context, std::to_string(r.moved) + " pixels moved to their nearest palette entry");
+    reportMatch(context, options, r.stats);
 }
 
 void importMapFile(const ImportOptions& options, const Context& context,
@@ -59,7 +78,7 @@ void importMapFile(const ImportOptions& options, const Context& context,
     MapImport job;
     job.map = options.input;
     job.output = options.output.empty() ? withExtension(options.input, ".wld") : options.output;
-    job.nearest = options.nearest;
+    job.matching = matchingOf(options);
     job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
     const MapReport r = importMap(job, palette);
@@ -73,8 +92,7 @@ void importMapFile(const ImportOptions& options, const Context& context,
                         " tiles");
     if (r.pastEnd)
         report(context, std::to_string(r.pastEnd) + " cells name a tile past the end of the set");
-    if (options.nearest)
-        report(context, std::to_string(r.moved) + " pixels moved to their nearest palette entry");
+    reportMatch(context, options, r.stats);
 }
 
 }  // namespace
@@ -84,8 +102,8 @@ void addImportCommand(CLI::App& program, const Context& context) {
     CLI::App* command = program.add_subcommand(
         "import",
         "Make a tile set (.til) from a PNG sheet, or a world (.wld, with its .til beside it) from "
-        "a Tiled map (.tmx or .tmj). Colours map to the editor's palette exactly, unless "
-        "--nearest is given");
+        "a Tiled map (.tmx or .tmj). Colours map to the editor's palette exactly, and only alpha 0 "
+        "is transparent, unless --nearest or --dither is given");
     command->add_option("input", options->input, "A PNG sheet, or a Tiled map (.tmx or .tmj)")
         ->required()
         ->check([](const std::string& file) {
@@ -111,10 +129,16 @@ void addImportCommand(CLI::App& program, const Context& context) {
             "right, top to bottom")
         ->type_name("WxH");
     command->add_flag("--nearest", options->nearest,
-                      "Give a colour that is not in the palette the nearest entry: the smallest "
-                      "sum of the squared differences of red, green and blue (8 bits each, as "
-                      "the editor's window shows them), the lowest entry on a tie; -v tells how "
-                      "many pixels moved");
+                      "Give a colour that is not in the palette the entry that looks nearest: "
+                      "the smallest distance in the OKLab colour space (from the colours as "
+                      "the editor's window shows them), the lowest entry on a tie; a pixel of "
+                      "partial alpha is taken as opaque. -v tells how many pixels moved and "
+                      "by how much, in ΔE (100 times the OKLab distance; about 1 is the least "
+                      "one sees), and counts the pixels of partial alpha");
+    command->add_flag("--dither", options->dither,
+                      "As --nearest, and carry each pixel's difference on to its neighbours "
+                      "(Floyd-Steinberg, in OKLab), within each tile only, so that a tile "
+                      "comes out the same wherever it stands");
     command->add_flag("--crop", options->crop,
                       "Drop the pixels at the right and bottom of a sheet that make no whole "
                       "tile, with a warning, instead of refusing the sheet");
@@ -127,7 +151,7 @@ void addImportCommand(CLI::App& program, const Context& context) {
         ->check(CLI::Range(0u, 255u));
     command->footer(
         "Examples:\n"
-        "  pavmap import sheet.png --tile 16x16 --nearest\n"
+        "  pavmap import sheet.png --tile 16x16 --dither -v\n"
         "  pavmap import maps/world.tmx -o world.wld");
     command->callback([options, &context] {
         const Palette8 palette = palette::widened(builtinPalette);

@@ -34,7 +34,7 @@ bool plainTileSetName(const std::string& name) {
 }
 
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
-                         bool nearest, std::uint8_t transparentIndex) {
+                         Matching matching, std::uint8_t transparentIndex) {
     ImportedWorld world;
     world.cells = worldCells(map, mapPath);
 
@@ -56,12 +56,12 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
     const auto header = til::encodeHeader(std::uint8_t(grid.tileW), std::uint8_t(grid.tileH));
     world.til.assign(header.begin(), header.end());
     world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
-    PaletteMatch match(palette, nearest, transparentIndex, ts.colourKey);
+    PaletteMatch match(palette, matching, transparentIndex, ts.colourKey);
     cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
         world.til.insert(world.til.end(), bytes, bytes + n);
     });
     world.tiles = grid.count;
-    world.moved = match.moved();
+    world.stats = match.stats();
     return world;
 }
 
@@ -80,7 +80,7 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
         throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
                           std::to_string(wld::nameSize - 1) + " characters a world can name");
 
-    const ImportedWorld world = buildWorld(map, job.map, palette, job.nearest, job.transparentIndex);
+    const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
     std::vector<std::uint8_t> wldBytes(sizeof header + world.cells.size());
@@ -114,7 +114,7 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     report.rows = map.rows;
     report.tiles = world.tiles;
     report.tileSet = tilPath;
-    report.moved = world.moved;
+    report.stats = world.stats;
     report.pastEnd = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(), [&](std::uint8_t c) {
         return c != wld::emptyCell && c >= world.tiles;
     }));

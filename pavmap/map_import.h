@@ -14,7 +14,7 @@ namespace pavmap {
 struct MapImport {
     std::string map;     // the .tmx or .tmj
     std::string output;  // the WLD to write; the TIL goes beside it
-    bool nearest = false;
+    Matching matching = Matching::exact;
     bool force = false;  // replace existing files that differ
     std::uint8_t transparentIndex = 0;
 };
@@ -23,7 +23,7 @@ struct ImportedWorld {
     std::vector<std::uint8_t> cells;  // cols * rows, row by row
     std::vector<std::uint8_t> til;    // the whole TIL file
     std::uint32_t tiles = 0;
-    std::uint64_t moved = 0;  // pixels given a nearest colour
+    MatchStats stats;  // what a nearest match did
 };
 
 struct MapReport {
@@ -32,7 +32,7 @@ struct MapReport {
     std::string tileSet;        // the TIL written, or left as it was
     std::string unusableName;   // a tile set name in the map that is no plain file name
     std::uint32_t pastEnd = 0;  // cells naming a tile the tileset does not have
-    std::uint64_t moved = 0;
+    MatchStats stats;
 };
 
 // The TIL's path for a WLD written at `wld`: the same name ending in .til.
@@ -45,7 +45,7 @@ bool plainTileSetName(const std::string& name);
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
 // image. Throws Failure.
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
-                         bool nearest, std::uint8_t transparentIndex);
+                         Matching matching, std::uint8_t transparentIndex);
 
 // Reads, builds and writes both files; throws Failure having written
 // neither when anything is wrong. The tile set takes the name the map

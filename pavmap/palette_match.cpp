@@ -1,5 +1,6 @@
 #include "pavmap/palette_match.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pavmap {
@@ -16,22 +17,40 @@ std::uint32_t rgbOf(const std::uint8_t* p) {
 
 std::uint32_t rgbOf(const Rgba& c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
 
+Lab labOfRgb(std::uint32_t rgb) {
+    return oklab(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+}
+
+bool partial(std::uint8_t alpha) { return alpha != 0 && alpha != 255; }
+
 }  // namespace
 
-PaletteMatch::PaletteMatch(const Palette8& palette, bool nearest, std::uint8_t transparentIndex,
-                           std::optional<Rgba> colourKey)
+PaletteMatch::PaletteMatch(const Palette8& palette, Matching matching,
+                           std::uint8_t transparentIndex, std::optional<Rgba> colourKey)
     : palette_(palette),
-      nearest_(nearest),
+      matching_(matching),
+      nearest_(matching != Matching::exact),
       transparent_(transparentIndex),
       key_(colourKey ? std::int64_t(rgbOf(*colourKey)) : -1),
       slots_(1024) {
+    for (int i = 0; i < 256; ++i)
+        if (nearest_) labs_[std::size_t(i)] = labOfRgb(entryRgb(std::uint8_t(i)));
     // Highest entry first, so that the lowest entry of a shared colour wins.
     for (int i = 255; i >= 0; --i) {
-        const std::uint32_t rgb = rgbOf(&palette_[3 * std::size_t(i)]);
+        const std::uint32_t rgb = entryRgb(std::uint8_t(i));
         Slot& slot = slotFor(rgb);
         if (slot.key == 0) ++used_;
-        slot = {rgb + 1, {std::int16_t(i), false}};
+        slot = {rgb + 1, {std::int16_t(i), false, 0.0f}, labs_[std::size_t(i)]};
     }
+}
+
+PaletteMatch::~PaletteMatch() = default;
+
+std::uint32_t PaletteMatch::entryRgb(std::uint8_t i) const { return rgbOf(&palette_[3 * std::size_t(i)]); }
+
+const NearestEntry& PaletteMatch::nearestEntry() {
+    if (!nearestEntry_) nearestEntry_ = std::make_unique<NearestEntry>(labs_);
+    return *nearestEntry_;
 }
 
 PaletteMatch::Slot& PaletteMatch::slotFor(std::uint32_t rgb) {
@@ -41,22 +60,14 @@ PaletteMatch::Slot& PaletteMatch::slotFor(std::uint32_t rgb) {
     return slots_[at];
 }
 
-PaletteMatch::Mapping PaletteMatch::lookUp(std::uint32_t rgb) {
-    if (const Slot& slot = slotFor(rgb); slot.key != 0) return slot.value;
+PaletteMatch::Slot& PaletteMatch::lookUp(std::uint32_t rgb) {
+    if (Slot& slot = slotFor(rgb); slot.key != 0) return slot;
     // Not one of the palette's colours, nor seen before.
-    Mapping found{-1, true};
+    Slot found{rgb + 1, {-1, true, 0.0f}, {}};
     if (nearest_) {
-        const int r = int(rgb >> 16), g = int(rgb >> 8 & 255), b = int(rgb & 255);
-        int best = 0x7fffffff;
-        for (int i = 0; i < 256; ++i) {
-            const int dr = r - palette_[3 * i], dg = g - palette_[3 * i + 1],
-                      db = b - palette_[3 * i + 2];
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < best) {
-                best = d;
-                found.index = std::int16_t(i);
-            }
-        }
+        found.lab = labOfRgb(rgb);
+        const std::uint8_t e = nearestEntry().nearest(found.lab);
+        found.value = {e, true, deltaE(found.lab, labs_[e])};
     }
     if (2 * (used_ + 1) > slots_.size()) {
         std::vector<Slot> old(2 * slots_.size());
@@ -64,18 +75,37 @@ PaletteMatch::Mapping PaletteMatch::lookUp(std::uint32_t rgb) {
         for (const Slot& slot : old)
             if (slot.key != 0) slotFor(slot.key - 1) = slot;
     }
-    slotFor(rgb) = {rgb + 1, found};
+    Slot& slot = slotFor(rgb);
+    slot = found;
     ++used_;
-    return found;
+    return slot;
 }
 
+Lab PaletteMatch::labOf(std::uint32_t rgb) { return lookUp(rgb).lab; }
+
 int PaletteMatch::indexOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return lookUp(std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b).index;
+    return lookUp(std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b).value.index;
 }
 
 PaletteMatch::Mapping PaletteMatch::mapPixel(std::uint32_t rgb, std::uint8_t alpha) {
-    if (alpha == 0 || std::int64_t(rgb) == key_) return {transparent_, false};
-    return lookUp(rgb);
+    if (transparent(rgb, alpha)) return {transparent_, false, 0.0f};
+    // Partial alpha is no colour of the palette; nearest takes it as opaque.
+    if (partial(alpha) && !nearest_) return {-1, true, 0.0f};
+    return lookUp(rgb).value;
+}
+
+void PaletteMatch::countMapping(const Mapping& m, std::uint8_t alpha) {
+    stats_.partialAlpha += partial(alpha);
+    if (!m.moved) return;
+    ++stats_.moved;
+    stats_.sumDeltaE += m.deltaE;
+    stats_.largestDeltaE = std::max(stats_.largestDeltaE, double(m.deltaE));
+}
+
+void PaletteMatch::count(std::uint32_t rgb, std::uint8_t alpha, std::uint8_t entry,
+                         const Lab& lab) {
+    const bool moved = entryRgb(entry) != rgb;
+    countMapping({entry, moved, moved ? deltaE(lab, labs_[entry]) : 0.0f}, alpha);
 }
 
 std::int64_t PaletteMatch::mapRgba(const std::uint8_t* rgba, const std::uint8_t* rounded,
@@ -98,13 +128,13 @@ std::int64_t PaletteMatch::mapRgba(const std::uint8_t* rgba, const std::uint8_t*
             lastMapping = m;
             haveLast = true;
         }
-        if (rounded && rounded[x] && p[3] != 0 && std::int64_t(rgbOf(p)) != key_) {
+        if (rounded && rounded[x] && !transparent(rgbOf(p), p[3])) {
             if (!nearest_) return x;
             m.moved = true;
         }
         if (m.index < 0) return x;
         out[x] = std::uint8_t(m.index);
-        moved_ += m.moved;
+        if (m.moved || partial(p[3])) countMapping(m, p[3]);
     }
     return -1;
 }
@@ -114,19 +144,20 @@ void PaletteMatch::useEntries(const std::vector<Rgba>& entries) {
     for (std::size_t i = 0; i < entryCount_; ++i) {
         const Rgba& e = entries[i];
         const std::uint8_t* ours = &palette_[3 * i];
-        if (e.a != 0 && e.r == ours[0] && e.g == ours[1] && e.b == ours[2] &&
+        partialEntry_[i] = partial(e.a);
+        if (e.a == 255 && e.r == ours[0] && e.g == ours[1] && e.b == ours[2] &&
             std::int64_t(rgbOf(ours)) != key_)
-            entries_[i] = {std::int16_t(i), false};
+            entries_[i] = {std::int16_t(i), false, 0.0f};
         else
             entries_[i] = mapPixel(rgbOf(e), e.a);
     }
-    anyBad_ = anyMoved_ = false;
+    anyBad_ = anyCounted_ = false;
     identity_ = true;
     for (std::size_t i = 0; i < 256; ++i) {
         const bool bad = i >= entryCount_ || entries_[i].index < 0;
         lut_[i] = bad ? 0 : std::uint8_t(entries_[i].index);
         anyBad_ |= bad;
-        anyMoved_ |= !bad && entries_[i].moved;
+        anyCounted_ |= !bad && (entries_[i].moved || partialEntry_[i]);
         identity_ &= !bad && lut_[i] == i;
     }
 }
@@ -134,12 +165,12 @@ void PaletteMatch::useEntries(const std::vector<Rgba>& entries) {
 std::int64_t PaletteMatch::mapIndices(const std::uint8_t* indices, std::uint32_t n,
                                       std::uint8_t* out) {
     // Most rows map through the table alone; only a row with a value that
-    // maps nowhere or moves takes the loop below.
+    // maps nowhere or is counted takes the loop below.
     if (identity_) {
         std::memcpy(out, indices, n);
         return -1;
     }
-    if (!anyBad_ && !anyMoved_) {
+    if (!anyBad_ && !anyCounted_) {
         for (std::uint32_t x = 0; x < n; ++x) out[x] = lut_[indices[x]];
         return -1;
     }
@@ -149,7 +180,7 @@ std::int64_t PaletteMatch::mapIndices(const std::uint8_t* indices, std::uint32_t
         const Mapping m = entries_[i];
         if (m.index < 0) return x;
         out[x] = std::uint8_t(m.index);
-        moved_ += m.moved;
+        if (m.moved || partialEntry_[i]) countMapping(m, partialEntry_[i] ? 128 : 255);
     }
     return -1;
 }

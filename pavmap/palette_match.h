@@ -1,18 +1,23 @@
 // Mapping the colours of a picture to the editor's 256 palette entries.
 //
-// Exact: a colour maps to the lowest entry of exactly that red, green and
-// blue, and a colour that no entry has is a miss. Nearest: every colour maps
-// to the entry at the smallest squared distance (dr² + dg² + db², in 8-bit
-// components), the lowest such entry on a tie; a pixel whose colour was not
-// exact counts as moved. In both, a pixel of alpha 0 (or of the colour key,
-// when one is set) takes the transparent index; any other alpha is ignored.
+// Only alpha 0 is transparent: such a pixel (or one of the colour key, when
+// one is set) takes the transparent index. Exact: an opaque colour maps to the
+// lowest entry of exactly that red, green and blue; a colour that no entry
+// has, and any pixel of partial alpha, is a miss. Nearest: every colour maps
+// to the entry nearest to it in OKLab (see oklab.h), the lowest such entry on
+// a tie, and a pixel of partial alpha is taken as opaque; a pixel whose entry
+// is not its own colour counts as moved. Dither: as nearest, with each pixel's
+// difference carried on to its neighbours (see tile_dither.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "pavmap/nearest_entry.h"
+#include "pavmap/oklab.h"
 #include "pavmap/png_sheet.h"
 
 namespace pavmap {
@@ -20,17 +25,32 @@ namespace pavmap {
 // The palette as a picture shows it: red, green, blue of each entry in 8 bits.
 using Palette8 = std::array<std::uint8_t, 768>;
 
+enum class Matching { exact, nearest, dither };
+
+// What nearest matching did to a picture's pixels.
+struct MatchStats {
+    std::uint64_t moved = 0;         // pixels given an entry of another colour
+    std::uint64_t partialAlpha = 0;  // pixels of partial alpha, taken as opaque
+    double largestDeltaE = 0;        // over the moved pixels
+    double sumDeltaE = 0;
+    double meanDeltaE() const { return moved ? sumDeltaE / double(moved) : 0.0; }
+};
+
 class PaletteMatch {
 public:
-    PaletteMatch(const Palette8& palette, bool nearest, std::uint8_t transparentIndex,
+    PaletteMatch(const Palette8& palette, Matching matching, std::uint8_t transparentIndex,
                  std::optional<Rgba> colourKey = std::nullopt);
+    ~PaletteMatch();
+
+    Matching matching() const { return matching_; }
 
     // The entry for one opaque colour, or -1 for a miss.
     int indexOf(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
-    // Maps `n` RGBA pixels to entries. `rounded` (may be null) flags pixels
-    // whose colour was rounded on the way in: a miss when exact, moved when
-    // nearest. Returns the first missing pixel, or -1 when all mapped.
+    // Maps `n` RGBA pixels to entries, without dithering. `rounded` (may be
+    // null) flags pixels whose colour was rounded on the way in: a miss when
+    // exact, moved when nearest. Returns the first missing pixel, or -1 when
+    // all mapped.
     std::int64_t mapRgba(const std::uint8_t* rgba, const std::uint8_t* rounded, std::uint32_t n,
                          std::uint8_t* out);
 
@@ -46,26 +66,44 @@ public:
     // True when the picture's palette is ours, every index mapping to itself.
     bool keepsIndices() const { return identity_; }
 
-    // Pixels given a nearest entry in place of their own colour.
-    std::uint64_t moved() const { return moved_; }
+    const MatchStats& stats() const { return stats_; }
+
+    // For dithering. Whether a pixel is transparent, and the index it takes.
+    bool transparent(std::uint32_t rgb, std::uint8_t alpha) const {
+        return alpha == 0 || std::int64_t(rgb) == key_;
+    }
+    std::uint8_t transparentIndex() const { return transparent_; }
+    // The OKLab of a colour 0xRRGGBB, looked up once per colour.
+    Lab labOf(std::uint32_t rgb);
+    const Lab& entryLab(std::uint8_t i) const { return labs_[i]; }
+    std::uint32_t entryRgb(std::uint8_t i) const;
+    const NearestEntry& nearestEntry();
+    // Counts one pixel that took entry `entry` for colour `rgb` of `alpha`.
+    void count(std::uint32_t rgb, std::uint8_t alpha, std::uint8_t entry, const Lab& lab);
 
 private:
     struct Mapping {
         std::int16_t index;  // -1 for a miss
         bool moved;
+        float deltaE;
     };
     struct Slot {
         std::uint32_t key;  // colour + 1, 0 for a free slot
         Mapping value;
+        Lab lab;
     };
     Slot& slotFor(std::uint32_t rgb);
-    Mapping lookUp(std::uint32_t rgb);
+    Slot& lookUp(std::uint32_t rgb);
     Mapping mapPixel(std::uint32_t rgb, std::uint8_t alpha);
+    void countMapping(const Mapping& m, std::uint8_t alpha);
 
     Palette8 palette_;
+    Matching matching_;
     bool nearest_;
     std::uint8_t transparent_;
     std::int64_t key_;  // 0xRRGGBB, or -1 for none
+    std::array<Lab, 256> labs_{};
+    std::unique_ptr<NearestEntry> nearestEntry_;  // made on first use
 
     // Every colour seen so far, by 0xRRGGBB, in an open-addressing table whose
     // size is a power of two; starts with the palette's own colours.
@@ -73,13 +111,15 @@ private:
     std::size_t used_ = 0;
 
     std::array<Mapping, 256> entries_{};
+    std::array<bool, 256> partialEntry_{};  // entries of partial alpha
     std::size_t entryCount_ = 0;
     // The same, for the loop over a row: the index of each of the 256 possible
     // values, whether any value maps nowhere (past the palette or a miss),
-    // moves, or keeps its own index for every value.
+    // is counted (moved or of partial alpha), or keeps its own index for
+    // every value.
     std::array<std::uint8_t, 256> lut_{};
-    bool anyBad_ = false, anyMoved_ = false, identity_ = false;
-    std::uint64_t moved_ = 0;
+    bool anyBad_ = false, anyCounted_ = false, identity_ = false;
+    MatchStats stats_;
 };
 
 }  // namespace pavmap

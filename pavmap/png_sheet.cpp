@@ -173,7 +173,7 @@ const std::uint8_t* PngSheet::nextRow() {
     }
     if (!sixteen_) return raw;
 
-    // Big-endian 16-bit RGBA to 8 bits: a sample is an exact 8-bit value c
+    // Big-endian 16-bit RGBA to 8 bits: a colour sample is an exact 8-bit value c
     // when it is c * 257, that is when both its bytes are equal.
     row_.resize(std::size_t(width_) * 4);
     rounded_.resize(width_);
@@ -186,6 +186,11 @@ const std::uint8_t* PngSheet::nextRow() {
             out[c] = std::uint8_t((v * 255 + 32767) / 65535);
             if (c < 3 && in[2 * c] != in[2 * c + 1]) rounded = true;
         }
+        // Alpha keeps its kind: only 0 is transparent and only 65535 opaque,
+        // however close to either the rounding would take it.
+        const std::uint32_t alpha = std::uint32_t(in[6]) << 8 | in[7];
+        if (alpha != 0 && out[3] == 0) out[3] = 1;
+        if (alpha != 65535 && out[3] == 255) out[3] = 254;
         rounded_[x] = rounded;
     }
     return row_.data();

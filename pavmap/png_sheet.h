@@ -51,6 +51,9 @@ public:
     // For the row nextRow() last gave: one byte a pixel, nonzero where a
     // 16-bit red, green or blue was rounded to 8 bits; null for 8-bit sheets.
     const std::uint8_t* roundedPixels() const { return sixteen_ ? rounded_.data() : nullptr; }
+    // True for a 16-bit sheet, whose alpha is narrowed to 8 bits keeping its
+    // kind: 0 only for 0, 255 only for 65535, partial otherwise.
+    bool sixteenBit() const { return sixteen_; }
 
 private:
     [[noreturn]] void fail(const std::string& what) const;

@@ -40,7 +40,7 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
                           " a tile set holds");
     grid.count = std::uint32_t(count);
 
-    PaletteMatch match(palette, job.nearest, job.transparentIndex);
+    PaletteMatch match(palette, job.matching, job.transparentIndex);
     OutputFile out(job.output, {job.sheet});
     const auto header = til::encodeHeader(std::uint8_t(job.tileW), std::uint8_t(job.tileH));
     out.write(header.data(), header.size());
@@ -50,7 +50,7 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
     refuseReplacing({job.output}, job.force);
     out.commit();
     report.tiles = grid.count;
-    report.moved = match.moved();
+    report.stats = match.stats();
     return report;
 }
 

@@ -14,7 +14,7 @@ struct SheetImport {
     std::string sheet;   // the PNG
     std::string output;  // the TIL to write
     std::uint32_t tileW = 0, tileH = 0;  // 1 to 255 each
-    bool nearest = false;
+    Matching matching = Matching::exact;
     bool crop = false;  // drop a remainder at the right and bottom instead of refusing
     bool force = false;  // replace an existing output
     std::uint8_t transparentIndex = 0;
@@ -23,7 +23,7 @@ struct SheetImport {
 struct SheetReport {
     std::uint32_t tiles = 0;
     std::uint32_t droppedW = 0, droppedH = 0;  // pixels cropped at the right and the bottom
-    std::uint64_t moved = 0;                   // pixels given a nearest colour
+    MatchStats stats;                          // what a nearest match did
 };
 
 // Throws Failure, having written nothing, when the sheet cannot be read,

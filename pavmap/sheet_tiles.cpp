@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "pavmap/failure.h"
+#include "pavmap/tile_dither.h"
 
 namespace pavmap {
 
@@ -23,14 +25,19 @@ std::uint32_t rowsOf(const SheetGrid& grid) {
 // Why pixel x of row y, which `match` could not map, is refused.
 [[noreturn]] void refusePixel(const PngSheet& sheet, const std::string& sheetName,
                               const std::uint8_t* row, std::uint32_t x, std::uint32_t y) {
-    char what[200];
+    char what[320];
     if (sheet.indexed()) {
         const std::uint8_t i = row[x];
         if (i >= sheet.palette().size()) {
             std::snprintf(what, sizeof what, "pixel (%u, %u) has index %u, past the %zu entries of its palette",
                           x, y, i, sheet.palette().size());
+        } else if (const Rgba& c = sheet.palette()[i]; c.a != 255) {
+            std::snprintf(what, sizeof what,
+                          "pixel (%u, %u) has alpha %u (entry %u of its palette); only alpha 0 is "
+                          "transparent, and a pixel of partial alpha has no match in the "
+                          "editor's palette (--nearest takes it as opaque)",
+                          x, y, c.a, i);
         } else {
-            const Rgba& c = sheet.palette()[i];
             std::snprintf(what, sizeof what,
                           "pixel (%u, %u) has colour #%02X%02X%02X (entry %u of its palette), which is "
                           "not in the editor's palette (--nearest takes the nearest entry)",
@@ -39,7 +46,14 @@ std::uint32_t rowsOf(const SheetGrid& grid) {
     } else {
         const std::uint8_t* p = row + 4 * std::size_t(x);
         const bool rounded = sheet.roundedPixels() && sheet.roundedPixels()[x];
-        std::snprintf(what, sizeof what,
+        if (p[3] != 255)
+            std::snprintf(what, sizeof what,
+                          "pixel (%u, %u) has alpha %u%s; only alpha 0 is transparent, and a "
+                          "pixel of partial alpha has no match in the editor's palette "
+                          "(--nearest takes it as opaque)",
+                          x, y, p[3], sheet.sixteenBit() ? " (of 255, narrowed from 16 bits)" : "");
+        else
+            std::snprintf(what, sizeof what,
                       "pixel (%u, %u) has colour #%02X%02X%02X%s, which is not in the editor's "
                       "palette (--nearest takes the nearest entry)",
                       x, y, p[0], p[1], p[2], rounded ? " (rounded from 16 bits)" : "");
@@ -83,6 +97,12 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
     const std::uint32_t stepX = grid.tileW + grid.spacing;
     std::vector<std::uint8_t> band(std::size_t(grid.columns) * tileBytes);
     std::vector<std::uint8_t> indices(sheet.width());
+    std::optional<TileDither> ditherer;
+    std::vector<std::uint8_t> colours;  // an indexed row as RGBA, for dithering
+    if (match.matching() == Matching::dither) {
+        ditherer.emplace(match, grid.tileW, grid.columns);
+        if (sheet.indexed()) colours.resize(4 * std::size_t(sheet.width()));
+    }
 
     std::uint32_t y = 0;
     for (std::uint32_t tileRow = 0; tileRow < tileRows; ++tileRow) {
@@ -97,7 +117,25 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
             // Without spacing the tiles of a row are one run of pixels.
             const std::uint32_t runs = asIs ? 0 : grid.spacing == 0 ? 1 : inRow;
             const std::uint32_t runW = grid.spacing == 0 ? inRow * grid.tileW : grid.tileW;
-            for (std::uint32_t r = 0; r < runs; ++r) {
+            if (ditherer && !asIs) {
+                for (std::uint32_t c = 0; c < inRow; ++c) {
+                    const std::uint32_t x0 = grid.margin + c * stepX;
+                    const std::uint8_t* pixels = row + 4 * std::size_t(x0);
+                    if (sheet.indexed()) {
+                        // Dithered as the colours its palette gives the indices.
+                        const auto& entries = sheet.palette();
+                        for (std::uint32_t x = x0; x < x0 + grid.tileW; ++x) {
+                            if (row[x] >= entries.size()) refusePixel(sheet, sheetName, row, x, y);
+                            const Rgba& e = entries[row[x]];
+                            std::uint8_t* to = colours.data() + 4 * std::size_t(x);
+                            to[0] = e.r, to[1] = e.g, to[2] = e.b, to[3] = e.a;
+                        }
+                        pixels = colours.data() + 4 * std::size_t(x0);
+                    }
+                    ditherer->mapLine(c, line, pixels, indices.data() + x0);
+                }
+            }
+            for (std::uint32_t r = 0; r < (ditherer ? 0 : runs); ++r) {
                 const std::uint32_t x0 = grid.margin + r * stepX;
                 const std::int64_t miss =
                     sheet.indexed()

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     pavmap::ImportedWorld world;
     try {
-        world = pavmap::buildWorld(map, xml ? "m.tmx" : "m.tmj", editorPalette(), size % 2, 0);
+        world = pavmap::buildWorld(map, xml ? "m.tmx" : "m.tmj", editorPalette(),
+                                       size % 2 ? pavmap::Matching::nearest : pavmap::Matching::exact, 0);
     } catch (const pavmap::Failure&) {
         return 0;
     }

@@ -1,8 +1,8 @@
 // The PNG sheet reading of pavmap import on arbitrary bytes: the sheet is cut
-// into tiles of up to 4 x 4 pixels (the remainder cropped), with an exact or,
-// for odd sizes, a nearest colour match. Reading either refuses the sheet with
-// a Failure or hands out every tile whole, and a nearest match refuses no
-// colour of an RGB sheet.
+// into tiles of up to 4 x 4 pixels (the remainder cropped), with an exact, a
+// nearest or a dithered colour match by the size. Reading either refuses the
+// sheet with a Failure or hands out every tile whole, and a nearest or
+// dithered match refuses no colour or alpha of an RGB sheet.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile file;
     static const pavmap::Palette8 palette = palette::widened(builtinPalette);
     file.fill(data, size);
-    const bool nearest = size % 2 == 1;
+    // Exact, nearest and dithered matches in turn.
+    const auto matching = pavmap::Matching(size % 3);
+    const bool nearest = matching != pavmap::Matching::exact;
     bool indexed = false;
     try {
         pavmap::PngSheet sheet(file.path());
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint64_t count = std::uint64_t(grid.columns) * (sheet.height() / grid.tileH);
         if (count > 65535) return 0;  // refused before any row is read
         grid.count = std::uint32_t(count);
-        pavmap::PaletteMatch match(palette, nearest, 0);
+        pavmap::PaletteMatch match(palette, matching, 0);
         std::uint64_t bytes = 0;
         pavmap::cutTiles(sheet, "sheet.png", grid, match, [&](const std::uint8_t* tiles, std::size_t n) {
             FUZZ_CHECK(n > 0 && n % grid.tileBytes() == 0 && n / grid.tileBytes() <= grid.columns);
@@ -40,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(bytes == count * grid.tileBytes());
     } catch (const pavmap::Failure& failure) {
         if (nearest && !indexed)
-            FUZZ_CHECK(std::string(failure.what()).find("has colour") == std::string::npos);
+            FUZZ_CHECK(std::string(failure.what()).find("has colour") == std::string::npos &&
+                       std::string(failure.what()).find("has alpha") == std::string::npos);
     }
     return 0;
 }

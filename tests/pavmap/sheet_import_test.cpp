@@ -112,7 +112,7 @@ std::vector<DecodeCase> decodeCases() {
                      {0, 8, 7, 15, 16, 0, 0, 0}});
     cases.push_back({"grey and alpha 8-bit",
                      picture(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 4, 2,
-                             {85, 255, 85, 0, 255, 255, 255, 1, 0, 255, 0, 0, 170, 255, 170, 0}),
+                             {85, 255, 85, 0, 255, 255, 255, 255, 0, 255, 0, 0, 170, 255, 170, 0}),
                      {8, 0, 15, 15, 0, 0, 7, 0}});
     cases.push_back({"grey and alpha 16-bit",
                      picture(PNG_COLOR_TYPE_GRAY_ALPHA, 16, 4, 2,
@@ -141,7 +141,7 @@ std::vector<DecodeCase> decodeCases() {
     cases.push_back({"RGBA 8-bit",
                      pavmap_test::rgbaPicture(4, 2,
                                               {0xAA0000FF, 0xFFFF55FF, 0x12345600, 0x9A0000FF,
-                                               0x9A000080, 0xFFFFFF01, 0x00000000, 0xAA0000FF}),
+                                               0x9A0000FF, 0xFFFFFFFF, 0x00000000, 0xAA0000FF}),
                      {4, 14, 0, 40, 40, 15, 0, 4}});
     {
         std::vector<std::uint16_t> samples;
@@ -185,32 +185,33 @@ TEST_F(SheetImportTest, TilesAreCutLeftToRightThenTopToBottom) {
 struct MatchCase {
     const char* name;
     std::uint32_t pixel;  // 0xRRGGBBAA, the sheet's one pixel
-    bool nearest;
+    pavmap::Matching matching;
     std::uint8_t transparentIndex;
     int index;           // the entry it becomes, or -1 for a refusal
-    std::uint64_t moved;
+    std::uint64_t moved, partialAlpha;
 };
 
-TEST_F(SheetImportTest, ColoursMatchExactlyOrByNearestSquaredDistance) {
+TEST_F(SheetImportTest, ColoursMatchExactlyOrByTheNearestEntry) {
+    using pavmap::Matching;
     const MatchCase cases[] = {
-        {"black is entry 0, not 224", 0x000000FF, false, 0, 0, 0},
-        {"white is entry 15, not 255", 0xFFFFFFFF, false, 0, 15, 0},
-        {"alpha is ignored but for 0", 0xAAAAAA10, false, 0, 7, 0},
-        {"alpha 0 takes the transparent index", 0x12345600, false, 9, 9, 0},
-        {"no exact match is refused", 0x010203FF, false, 0, -1, 0},
-        {"nearest to near-black", 0x010203FF, true, 0, 0, 1},
-        // Squared distance picks 20 (182,182,182); the sum of differences
-        // would pick 90 and the largest difference 19.
-        {"nearest by squared distance", 0xA0D8B1FF, true, 0, 20, 1},
-        // 44 (101,0,0) and 45 (89,0,0) are both 1349 away: the lower wins.
-        {"a tie goes to the lower entry", 0x5F171CFF, true, 0, 44, 1},
-        {"an exact colour under nearest has not moved", 0xAA0000FF, true, 0, 4, 0},
+        {"black is entry 0, not 224", 0x000000FF, Matching::exact, 0, 0, 0, 0},
+        {"white is entry 15, not 255", 0xFFFFFFFF, Matching::exact, 0, 15, 0, 0},
+        {"alpha 0 takes the transparent index", 0x12345600, Matching::exact, 9, 9, 0, 0},
+        {"partial alpha has no exact match", 0xAAAAAA10, Matching::exact, 0, -1, 0, 0},
+        {"alpha 254 has none either", 0xAAAAAAFE, Matching::exact, 0, -1, 0, 0},
+        {"no exact match is refused", 0x010203FF, Matching::exact, 0, -1, 0, 0},
+        {"nearest takes partial alpha as opaque", 0xAAAAAA10, Matching::nearest, 0, 7, 0, 1},
+        {"nearest keeps alpha 0 transparent", 0x01020300, Matching::nearest, 9, 9, 0, 0},
+        // Black is entries 0 and 224 to 231: the lowest wins the tie.
+        {"near-black goes to the lowest black", 0x010203FF, Matching::nearest, 0, 0, 1, 0},
+        {"an exact colour under nearest has not moved", 0xAA0000FF, Matching::nearest, 0, 4, 0, 0},
+        {"a dithered lone pixel is its nearest entry", 0x010203FF, Matching::dither, 0, 0, 1, 0},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir / "sheet.til");
         SheetImport j = job(pavmap_test::rgbaPicture(1, 1, {c.pixel}), 1, 1);
-        j.nearest = c.nearest;
+        j.matching = c.matching;
         j.transparentIndex = c.transparentIndex;
         if (c.index < 0) {
             EXPECT_THROW(pavmap::importSheet(j, palette), Failure);
@@ -219,7 +220,9 @@ TEST_F(SheetImportTest, ColoursMatchExactlyOrByNearestSquaredDistance) {
         }
         const pavmap::SheetReport report = pavmap::importSheet(j, palette);
         EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, {std::uint8_t(c.index)}));
-        EXPECT_EQ(report.moved, c.moved);
+        EXPECT_EQ(report.stats.moved, c.moved);
+        EXPECT_EQ(report.stats.partialAlpha, c.partialAlpha);
+        EXPECT_EQ(report.stats.largestDeltaE > 0, c.moved > 0);
     }
 }
 
@@ -260,9 +263,60 @@ TEST_F(SheetImportTest, SixteenBitColoursBetweenEightBitStepsAreNoExactMatch) {
     EXPECT_EQ(refusal(j), j.sheet + ": pixel (1, 0) has colour #AA0000 (rounded from 16 bits), "
                                     "which is not in the editor's palette (--nearest takes the "
                                     "nearest entry)");
-    j.nearest = true;
-    EXPECT_EQ(pavmap::importSheet(j, palette).moved, 1u);
+    j.matching = pavmap::Matching::nearest;
+    EXPECT_EQ(pavmap::importSheet(j, palette).stats.moved, 1u);
     EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, {4, 4}));
+}
+
+struct AlphaCase {
+    const char* name;
+    PngPicture picture;  // 4 x 1: opaque, partial alpha, transparent, and a fourth pixel
+    std::string refusal;  // the exact match's reason, after the sheet's name
+    Bytes nearest;        // the four entries --nearest gives
+    std::uint64_t partialAlpha;
+};
+
+std::vector<AlphaCase> alphaCases() {
+    const std::uint16_t red16 = 170 * 257;  // entry 4 is red 170, entry 7 grey 170
+    std::vector<AlphaCase> cases;
+    cases.push_back({"RGBA 8-bit",
+                     pavmap_test::rgbaPicture(4, 1, {0xAA0000FF, 0xAA000080, 0x00000000, 0xAA0000FF}),
+                     "pixel (1, 0) has alpha 128;", {4, 4, 0, 4}, 1});
+    cases.push_back({"grey and alpha 8-bit",
+                     picture(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 4, 1, {170, 255, 170, 1, 0, 0, 170, 255}),
+                     "pixel (1, 0) has alpha 1;", {7, 7, 0, 7}, 1});
+    // 16-bit alpha 1 narrows to 0 and 65534 to 255, yet neither is transparent
+    // or opaque.
+    cases.push_back({"RGBA 16-bit",
+                     picture(PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, 1,
+                             {red16, 0, 0, 65535, red16, 0, 0, 1, 0, 0, 0, 0, red16, 0, 0, 65534}),
+                     "pixel (1, 0) has alpha 1 (of 255, narrowed from 16 bits);", {4, 4, 0, 4}, 2});
+    cases.push_back({"grey and alpha 16-bit",
+                     picture(PNG_COLOR_TYPE_GRAY_ALPHA, 16, 4, 1,
+                             {red16, 65535, red16, 128, 0, 0, red16, 65535}),
+                     "pixel (1, 0) has alpha 1 (of 255, narrowed from 16 bits);", {7, 7, 0, 7}, 1});
+    {
+        PngPicture p = picture(PNG_COLOR_TYPE_PALETTE, 8, 4, 1, {0, 1, 2, 0});
+        p.palette = {entry(4), entry(4), entry(0)};
+        p.alphas = {255, 128, 0};
+        cases.push_back({"indexed with tRNS", p, "pixel (1, 0) has alpha 128 (entry 1 of its palette);",
+                         {4, 4, 0, 4}, 1});
+    }
+    return cases;
+}
+
+TEST_F(SheetImportTest, PartialAlphaIsRefusedWhenExactAndCountedAsOpaqueWhenNearest) {
+    for (const AlphaCase& c : alphaCases()) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "sheet.til");
+        SheetImport j = job(c.picture, 1, 1);
+        EXPECT_EQ(refusal(j).rfind(j.sheet + ": " + c.refusal, 0), 0u) << refusal(j);
+        EXPECT_FALSE(std::filesystem::exists(j.output));
+        j.matching = pavmap::Matching::nearest;
+        const pavmap::SheetReport report = pavmap::importSheet(j, palette);
+        EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, c.nearest));
+        EXPECT_EQ(report.stats.partialAlpha, c.partialAlpha);
+    }
 }
 
 TEST_F(SheetImportTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedOrCropped) {

@@ -1,0 +1,35 @@
+// Floyd–Steinberg dithering to the editor's palette, in OKLab, one tile at a
+// time: the difference between what a pixel asked for and the entry it got
+// goes on to the pixels right of it and below it (7, 3, 5 and 1 sixteenths),
+// and stops at the tile's edges, so that every tile comes out the same
+// wherever it stands and whatever its neighbours are.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pavmap/oklab.h"
+#include "pavmap/palette_match.h"
+
+namespace pavmap {
+
+class TileDither {
+public:
+    // For a row of `columns` tiles, each `tileW` pixels wide.
+    TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t columns);
+
+    // Maps `line` (0 at the tile's top) of the tile in `column`: tileW RGBA
+    // pixels to entries. The lines of a tile come in order, from 0.
+    void mapLine(std::uint32_t column, std::uint32_t line, const std::uint8_t* rgba,
+                 std::uint8_t* out);
+
+private:
+    PaletteMatch& match_;
+    const NearestEntry& nearest_;
+    std::uint32_t tileW_;
+    // For each column, two lines of differences, tileW + 2 each (a place on
+    // either side spares the edge tests): the line being mapped and the next.
+    std::vector<Lab> errors_;
+};
+
+}  // namespace pavmap
