@@ -41,6 +41,7 @@ test('pavmap and pavconv in the page write what the command line writes', { time
   const sheet = { [tiled.sheetName]: tiled.sheet };
   const cases = [
     ['a PNG sheet', ['pavmap', 'import', tiled.sheetName, '--tile', tile, '-o', 'sheet.til'], sheet],
+    ['a PNG sheet, nearest colours', ['pavmap', 'import', tiled.sheetName, '--tile', tile, '--nearest', '-o', 'sheet.til'], sheet],
     ['a sheet of another tile size', ['pavmap', 'import', tiled.sheetName, '--tile', '7x5', '-o', 'sheet.til'], sheet],
     ['a sheet cropped to whole tiles', ['pavmap', 'import', tiled.sheetName, '--tile', '7x5', '--crop', '-o', 'sheet.til'], sheet],
     ['a TMX map with its TSX', ['pavmap', 'import', 'demo.tmx', '-o', 'world.wld'],
@@ -55,6 +56,9 @@ test('pavmap and pavconv in the page write what the command line writes', { time
     ['a world as TMJ', ['pavmap', 'export', 'demo.wld', '-o', 'demo.tmj'], demo],
     ['a world as a picture', ['pavmap', 'render', 'demo.wld', '-o', 'demo.png'], demo],
     ['a world without its tile set', ['pavmap', 'render', 'demo.wld', '-o', 'demo.png'], { 'demo.wld': demo['demo.wld'] }],
+    ...['gpl', 'pal', 'act', 'hex', 'png'].map((kind) =>
+      [`the palette as .${kind}`, ['pavmap', 'palette', '-o', `pavonel.${kind}`], {}]),
+    ['a palette of no known kind', ['pavmap', 'palette', '-o', 'pavonel.txt'], {}],
     ['an SPR file', ['pavconv', 'demo.spr', 'demo.til'], { 'demo.spr': sample('demo.spr') }],
     ['a missing SPR file', ['pavconv', 'none.spr', 'none.til'], {}],
   ];
