@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 #include "pavmap/failure.h"
 #include "pavmap/tiled_map.h"
@@ -54,13 +56,25 @@ std::string inflateExactly(const std::string& packed, bool gzip, std::size_t siz
     return out;
 }
 
+// Whether the whole of `text` is a decimal number, as from_chars reads one (no
+// leading '+' or blank, no hexadecimal), and which. Through strtod, since the
+// browser build's C++ library has no from_chars for floating point.
+bool decimalNumber(const std::string& text, double& number) {
+    if (text.empty() || text[0] == '+' || isBlank(text[0]) ||
+        text.find_first_of("xX") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    number = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size();
+}
+
 // Why an item of CSV data is no tile id: a number is told by what it is
 // short of, anything else is quoted.
 std::string notTileId(std::string_view item) {
     double number = 0;
-    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), number);
     const std::string text(item);
-    if (error == std::errc() && end == item.data() + item.size() && std::isfinite(number))
+    if (decimalNumber(text, number) && std::isfinite(number))
         return notWholeNumber(text, number != std::trunc(number));
     return "is " + quoted(text) + ", not a tile id";
 }

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libxtst-dev libxdamage-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils valgrind
   libcli11-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev liblcms2-dev tiled gimp
-  emscripten binaryen chromium
+  emscripten binaryen chromium dpkg-dev debian-archive-keyring
 )
 
 missing=()

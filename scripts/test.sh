@@ -29,7 +29,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "== The browser build and its page tests"
 "$source_dir/scripts/web.sh" "$build-web" >/dev/null
-PAVONEL_WEB_BUILD=$build-web PAVONEL_HEADLESS=$build/editor/app/pavonel-headless \
+PAVONEL_WEB_BUILD=$build-web PAVONEL_BUILD=$build PAVONEL_HEADLESS=$build/editor/app/pavonel-headless \
     node --test "$source_dir/tests/page/"
 
 echo "== Tests built with AddressSanitizer and UBSan"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the editor for the browser with Debian's Emscripten into BUILD-DIR
-# (default build-web): pavonel.js, pavonel.wasm and index.html.
+# (default build-web): pavonel.js, pavonel.wasm and index.html, and the page's
+# tools module pavtools.js and pavtools.wasm. The libraries the tools need are
+# built first from Debian's source packages (scripts/web-libraries.sh) into
+# BUILD-DIR/libraries, and kept while Debian's versions stand.
 #
 #   scripts/web.sh [BUILD-DIR]
 set -euo pipefail
@@ -11,6 +14,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+prefix=$("$source_dir/scripts/web-libraries.sh" "$build/libraries")
 [ -f "$build/CMakeCache.txt" ] ||
-    emcmake cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    emcmake cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$build"

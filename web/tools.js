@@ -1,0 +1,84 @@
+// The page's way to pavmap and pavconv: their command lines, compiled into
+// the tools module (pavtools.js, pavtools.wasm), run on copies of the files a
+// job names. The module is fetched on the first job, so that the editor's
+// start never waits for it.
+'use strict';
+
+var pavonelTools = (() => {
+  const jobFolder = '/job';
+  let loading = null;  // the module, once fetched and started
+  let messages = [];   // what the running program prints, line by line
+
+  function load() {
+    if (!loading) {
+      loading = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'pavtools.js';
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('pavtools.js could not be fetched'));
+        document.head.appendChild(script);
+      }).then(() => createPavTools({
+        print: (line) => messages.push(line),
+        printErr: (line) => messages.push(line),
+      }));
+      loading.catch(() => { loading = null; });
+    }
+    return loading;
+  }
+
+  // Every file of the job folder, by name.
+  function folderFiles(FS) {
+    const files = new Map();
+    for (const name of FS.readdir(jobFolder)) {
+      const path = jobFolder + '/' + name;
+      if (FS.isFile(FS.stat(path).mode)) files.set(name, FS.readFile(path));
+    }
+    return files;
+  }
+
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+  // Runs one command line, `words` with the program's name first ("pavmap" or
+  // "pavconv"), in a folder holding `inputs` ({name: Uint8Array}). Resolves to
+  // the program's status, what it printed (one string, a line each), and the
+  // files it wrote or changed ({name: Uint8Array}).
+  async function run(words, inputs = {}) {
+    const tools = await load();
+    const { FS } = tools;
+    FS.mkdir(jobFolder);
+    let words8 = 0;
+    try {
+      for (const [name, bytes] of Object.entries(inputs)) FS.writeFile(jobFolder + '/' + name, bytes);
+      FS.chdir(jobFolder);
+      const packed = words.map((w) => new TextEncoder().encode(w + '\0'));
+      const size = packed.reduce((n, w) => n + w.length, 0);
+      words8 = tools._malloc(size);
+      let at = words8;
+      for (const w of packed) {
+        tools.HEAPU8.set(w, at);
+        at += w.length;
+      }
+      messages = [];
+      let status;
+      try {
+        status = tools._pavtools_run(words.length, words8);
+      } catch (error) {
+        // The module cannot be trusted after a crash: the next job starts a new one.
+        loading = null;
+        return { status: -1, message: `${words[0]}: stopped: ${error.message || error}`, outputs: {} };
+      }
+      const outputs = {};
+      for (const [name, bytes] of folderFiles(FS))
+        if (!(name in inputs) || !same(bytes, inputs[name])) outputs[name] = bytes;
+      return { status, message: messages.join('\n'), outputs };
+    } finally {
+      if (words8) tools._free(words8);
+      FS.chdir('/');
+      for (const name of FS.readdir(jobFolder))
+        if (name !== '.' && name !== '..') FS.unlink(jobFolder + '/' + name);
+      FS.rmdir(jobFolder);
+    }
+  }
+
+  return { run, load };
+})();
