@@ -79,3 +79,29 @@ programs=$build/programs
     cmake -S "$source_dir" -B "$programs" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_FIND_ROOT_PATH="$libs" >/dev/null
 cmake --build "$programs" -j "$jobs"
+
+# Only the DLLs every Windows has may be imported: everything else is linked in.
+system_dlls='^(advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll$'
+exes=(editor/app/pavonel.exe converter/pavconv.exe pavmap/pavmap.exe editor/app/pavonel-headless.exe)
+for exe in "${exes[@]}"; do
+    others=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | sed -n 's/^\s*DLL Name: //p' |
+        tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
+    if [ -n "$others" ]; then
+        echo "$exe imports DLLs that Windows does not have: $others" >&2
+        exit 1
+    fi
+done
+
+# The download: the programs without their debugging information, the demo
+# files, the licence and a README, in one folder, lines ended the Windows way.
+name=pavonel-windows-x86_64
+stage=$build/$name
+rm -rf "$stage" "$build/$name.zip"
+mkdir -p "$stage"
+for exe in "${exes[@]}"; do x86_64-w64-mingw32-strip -o "$stage/$(basename "$exe")" "$programs/$exe"; done
+cp "$source_dir"/samples/demo.til "$source_dir"/samples/demo.wld "$source_dir"/samples/demo.spr "$stage/"
+sed 's/$/\r/' "$source_dir/LICENSE" >"$stage/LICENSE.txt"
+sed 's/$/\r/' "$source_dir/scripts/windows-readme.txt" >"$stage/README.txt"
+(cd "$build" && zip -q -X -r "$name.zip" "$name")
+rm -rf "$stage"
+echo "$build/$name.zip"
