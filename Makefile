@@ -2,13 +2,16 @@
 # make test   installs what is missing, builds everything, runs the whole suite
 # make bench  builds everything and runs the benchmarks
 # make web    builds the editor for the browser into build-web/
+# make windows builds the four programs for 64-bit Windows into build-windows/
+#             and the download pavonel-windows-x86_64.zip there
 # make serve  builds it and serves it on http://127.0.0.1:8000/
 BUILD := build
 WEB_BUILD := $(BUILD)-web
 WEB_PORT := 8000
+WINDOWS_BUILD := $(BUILD)-windows
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: setup configure build run test bench web serve clean
+.PHONY: setup configure build run test bench web serve windows clean
 
 setup:
 	@scripts/setup.sh
@@ -33,6 +36,9 @@ bench: build
 
 web: setup
 	scripts/web.sh $(WEB_BUILD)
+
+windows: setup
+	scripts/windows.sh $(WINDOWS_BUILD)
 
 serve: web
 	@echo "Pavonel in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
