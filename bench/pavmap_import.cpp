@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "pavmap/output_file.h"
 #include "pavmap/sheet_import.h"
 #include "pavmap/png_writer.h"
+#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -171,11 +173,10 @@ private:
         while (read(request, &kind, 1) == 1) {
             const std::string sheet = sheetPath(kind), out = folder() / "child.til";
             long peak = -1;
-            const pid_t pid = fork();
-            if (pid == 0) {
-                execl(PAVMAP_PATH, "pavmap", "import", sheet.c_str(), "--tile", "32x32", "-o",
-                      out.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
+            pid_t pid = -1;
+            try {
+                pid = test_support::startProgram(PAVMAP_PATH, {"import", sheet, "--tile", "32x32", "-o", out}, {});
+            } catch (const std::runtime_error&) {
             }
             int status = 0;
             rusage usage{};

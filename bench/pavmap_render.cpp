@@ -127,15 +127,15 @@ BENCHMARK(tmxrasterizer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 // The peak resident memory of one render, in bytes, from wait4.
 long peakMemory() {
     scene();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder().path().c_str()) != 0) _exit(126);
-        execl(PAVMAP_PATH, PAVMAP_PATH, "render", "big.wld", "-o", "memory.png", nullptr);
-        _exit(127);
+    pid_t pid = -1;
+    try {
+        pid = test_support::startProgram(PAVMAP_PATH, {"render", "big.wld", "-o", "memory.png"}, folder().path());
+    } catch (const std::runtime_error&) {
+        return -1;
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || status != 0) return -1;
+    if (wait4(pid, &status, 0, &usage) != pid || status != 0) return -1;
     return usage.ru_maxrss * 1024L;
 }
 

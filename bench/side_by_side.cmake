@@ -6,7 +6,7 @@ target_link_libraries(bare_window PRIVATE SDL2::SDL2)
 
 find_package(X11 REQUIRED)
 add_executable(launch_probe ${CMAKE_CURRENT_LIST_DIR}/launch_probe.cpp)
-target_link_libraries(launch_probe PRIVATE X11::X11)
+target_link_libraries(launch_probe PRIVATE test_support X11::X11)
 
 # The probe that moves the pointer over another program's window and watches
 # what it redraws.

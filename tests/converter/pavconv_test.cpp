@@ -257,10 +257,9 @@ TEST(PavconvKilled, PartWayLeavesTheOldTargetAsItWas) {
     make(dir.path(), fifo("big.SPR"));
     std::signal(SIGPIPE, SIG_IGN);
 
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(quiet, 0);
-    const pid_t pid = startPavconv(dir.path(), {"big"}, quiet);
-    close(quiet);
+    test_support::RunOptions options;
+    options.output = test_support::nullStream;
+    const pid_t pid = test_support::startProgram(PAVCONV_PATH, {"big"}, dir.path(), options);
     // The pipe opens for writing once pavconv has opened it for reading.
     int feed = -1;
     for (int tries = 0; feed < 0 && tries < 2000; ++tries) {
@@ -272,7 +271,7 @@ TEST(PavconvKilled, PartWayLeavesTheOldTargetAsItWas) {
     for (int round = 0; fed && round < 16; ++round)
         fed = write(feed, sprites.data(), sprites.size()) == ssize_t(sprites.size());
     kill(pid, SIGKILL);
-    const int status = waitPavconv(pid);
+    const int status = test_support::waitProgram(pid);
     if (feed >= 0) close(feed);
     ASSERT_TRUE(fed) << "pavconv did not take its source";
     EXPECT_EQ(status, 128 + SIGKILL);

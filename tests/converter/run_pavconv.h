@@ -2,27 +2,17 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-struct RunResult {
-    std::string output;  // all of standard output
-    int status;          // exit status, or 128 + signal number
-};
+#include "support/run_program.h"
 
-// Starts pavconv with `args` in the folder `dir`, its standard output on the
-// open file `out`. With a `fileSizeLimit`, a write beyond that many bytes
-// fails with EFBIG. A pavconv still running when the test ends is killed.
-pid_t startPavconv(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                   int out, rlim_t fileSizeLimit = RLIM_INFINITY);
-
-// Waits for a started pavconv: its exit status, or 128 + signal number.
-int waitPavconv(pid_t pid);
+using test_support::RunResult;
 
 // Runs pavconv to its end and takes its standard output, or sends that to the
-// file `outputPath` when one is given (the output is then empty).
+// file `outputPath` when one is given (the output is then empty). With a
+// `fileSizeLimit`, a write beyond that many bytes fails with EFBIG.
 RunResult runPavconv(const std::filesystem::path& dir, const std::vector<std::string>& args,
                      rlim_t fileSizeLimit = RLIM_INFINITY, const char* outputPath = nullptr);

@@ -1,12 +1,12 @@
 #include "support/run_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -15,8 +15,8 @@ extern char** environ;
 
 namespace test_support {
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& dir, const RunOptions& options) {
+pid_t startProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& dir, const RunOptions& options) {
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -36,43 +36,65 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     for (auto& s : settings) envp.push_back(s.data());
     envp.push_back(nullptr);
     const std::string cwd = dir.string();
+    const int streams[3] = {options.input, options.output, options.errors};
 
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+    // Only async-signal-safe calls between fork and exec.
+    prctl(PR_SET_PDEATHSIG, options.parentDeathSignal);
+    if (getppid() != parent) _exit(126);  // the parent went before the line above
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (options.addressSpaceLimit != RLIM_INFINITY) {
+        const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.fileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);  // inherited: writes fail with EFBIG instead
+    }
+    int null = -1;
+    for (int fd = 0; fd < 3; ++fd) {
+        if (streams[fd] == callersStream) continue;
+        if (streams[fd] == nullStream && null < 0 && (null = open("/dev/null", O_RDWR)) < 0) _exit(126);
+        if (dup2(streams[fd] == nullStream ? null : streams[fd], fd) < 0) _exit(126);
+    }
+    if (null > STDERR_FILENO) close(null);
+    if (options.searchPath)
+        execvpe(argv[0], argv.data(), envp.data());
+    else
+        execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+int waitProgram(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& dir, const RunOptions& options) {
+    // Close-on-exec: the child keeps only the ends it takes as its streams.
     int out[2], err[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    if (pipe(err) != 0) {
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(err, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);
         throw std::runtime_error("pipe failed");
     }
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) {
+    RunOptions streams = options;
+    streams.output = out[1];
+    streams.errors = err[1];
+    pid_t pid;
+    try {
+        pid = startProgram(program, args, dir, streams);
+    } catch (...) {
         for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec. A program that
-        // hangs goes with the test that ran it, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(126);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        if (options.addressSpaceLimit != RLIM_INFINITY) {
-            const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        if (options.fileSizeLimit != RLIM_INFINITY) {
-            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN);  // inherited: writes fail with EFBIG instead
-        }
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        close(err[0]);
-        close(err[1]);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        throw;
     }
     close(out[1]);
     close(err[1]);
@@ -97,10 +119,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
             }
         }
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = waitProgram(pid);
     return result;
 }
 

@@ -2,42 +2,39 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+
+#include "support/run_program.h"
 
 namespace test_support {
 
 Xvfb::Xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return;
-    // Made before the fork: the child makes only async-signal-safe calls.
-    const std::string fd = std::to_string(fds[1]);
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0) {
+    // The reading end stays here; the server writes to the other.
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    // The server goes with its parent however that ends, and holds none of
+    // its output streams (a test runner waits for those to close).
+    RunOptions options;
+    options.input = options.output = options.errors = nullStream;
+    options.searchPath = true;
+    options.parentDeathSignal = SIGTERM;
+    try {
+        // -displayfd: the server takes a free number and writes it once ready.
+        pid_ = startProgram("Xvfb",
+                            {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                             "-noreset", "-nolisten", "tcp"},
+                            {}, options);
+    } catch (const std::runtime_error&) {
         close(fds[0]);
         close(fds[1]);
         return;
-    }
-    if (pid_ == 0) {
-        // The server goes with its parent however that ends, and holds none of
-        // its output streams (a test runner waits for those to close).
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(1);  // it went before the line above
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        close(fds[0]);
-        // -displayfd: the server takes a free number and writes it once ready.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
     }
     close(fds[1]);
     // The server writes the number and its newline in separate writes, and
