@@ -1,4 +1,4 @@
-// The parts of the machine both backends share, and what each backend supplies.
+// The parts of the machine every backend shares, and what each backend supplies.
 //
 // The services of platform.h that behave the same whatever shows the screen live
 // here; a backend feeds input into them from its idle operation and reads the

@@ -3,8 +3,8 @@
 // Everything the editor needs of the old PC goes through this header: the video
 // BIOS mode switch, the 64 KB frame-buffer window, the VGA DAC ports, the mouse
 // driver, the DOS console, the interrupt flag, the near/far heap and the file
-// moves into far memory. Two backends implement it (sdl/ and headless/), chosen
-// at link time.
+// moves into far memory. Three backends implement it (sdl/, headless/ and
+// web/), chosen at link time.
 //
 // Interrupts are delivered at idle points: the mouse driver's event routine runs
 // only from inside idle(), which every busy-wait of the editor calls once per turn.
