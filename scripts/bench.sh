@@ -23,8 +23,8 @@ echo "== pavconv beside cat"
 "$source_dir/bench/convert.sh" "$build"
 
 echo "== Side by side"
-"$source_dir/bench/side_by_side.sh" "$build" "$results"
+"$source_dir/bench/side_by_side/side_by_side.sh" "$build" "$results"
 
 echo "== The page beside the window"
 "$source_dir/scripts/web.sh" "$build-web" >/dev/null
-"$source_dir/bench/page_side_by_side.sh" "$build" "$build-web"
+"$source_dir/bench/side_by_side/page_side_by_side.sh" "$build" "$build-web"

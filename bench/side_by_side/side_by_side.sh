@@ -2,17 +2,17 @@
 # Each figure of the editor beside its anchor, measured in the same run; medians
 # of five, with the ratios. Not a test: no time fails anything.
 #
-#   under Xvfb (bench/launch_probe): launch to the first picture, resident
+#   under Xvfb (bench/side_by_side/launch_probe): launch to the first picture, resident
 #   memory 3 s after the start, CPU time idling from 3 s to 13 s with the main
-#   screen up, for pavonel beside Tiled and beside bench/bare_window (the same
+#   screen up, for pavonel beside Tiled and beside bench/side_by_side/bare_window (the same
 #   SDL window presenting one frame: the floor);
 #   full redraws of the world view (16 x 16 and 8 x 8 tiles) beside memcpy of
 #   their bytes;
 #   one pointer move in the view: ns, and instructions counted by callgrind;
-#   the pointer over the map (bench/pointer_runs.sh): pixels sent, CPU and
+#   the pointer over the map (bench/side_by_side/pointer_runs.sh): pixels sent, CPU and
 #   input-to-picture latency during a sweep and a drag-paint, beside Tiled.
 #
-#   bench/side_by_side.sh BUILD-DIR [RESULTS-DIR]
+#   bench/side_by_side/side_by_side.sh BUILD-DIR [RESULTS-DIR]
 # RESULTS-DIR may already hold bench_redraw.json and bench_pointer_move.json
 # (Google Benchmark JSON with repetitions, as scripts/bench.sh writes them).
 set -euo pipefail
@@ -20,13 +20,13 @@ build=$(cd "${1:-build}" && pwd)
 results=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 runs=5
-. "$here/../tests/window/xvfb.sh"
+. "$here/../../tests/window/xvfb.sh"
 . "$here/figures.sh"
 
-probe=$build/bench/launch_probe
-bare=$build/bench/bare_window
+probe=$build/bench/side_by_side/launch_probe
+bare=$build/bench/side_by_side/bare_window
 pavonel=$build/editor/app/pavonel
-for program in "$probe" "$build/bench/pointer_probe" "$build/pavmap/pavmap" "$bare" "$pavonel" "$build/bench/bench_redraw" "$build/bench/bench_pointer_move"; do
+for program in "$probe" "$build/bench/side_by_side/pointer_probe" "$build/pavmap/pavmap" "$bare" "$pavonel" "$build/bench/bench_redraw" "$build/bench/bench_pointer_move"; do
     [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done
 

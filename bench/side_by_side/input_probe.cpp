@@ -3,7 +3,7 @@
 // benchmark measures of the browser version:
 //
 //   frame_ms  time from the launch to the first picture in its window, as
-//             bench/launch_probe times it (x_probe.h);
+//             bench/side_by_side/launch_probe times it (x_probe.h);
 //   move_ms   median time from a pointer move (XTest) to the first changed
 //             pixel of the window where the cell under the pointer is, over
 //             200 moves from cell to cell of the demo world;

@@ -2,8 +2,8 @@
 # The browser version beside the desktop window, measured in the same run;
 # medians of five, with the ratios. Not a test: no time fails anything.
 #
-#   first picture: pavonel launched under Xvfb (bench/input_probe) beside a
-#   navigation of a fresh headless Chromium to the page (bench/page_probe.mjs),
+#   first picture: pavonel launched under Xvfb (bench/side_by_side/input_probe) beside a
+#   navigation of a fresh headless Chromium to the page (bench/side_by_side/page_probe.mjs),
 #   and a reload of it. The page is served as `make serve` serves it, by one
 #   server that runs through all the rounds, as a user's server would: one
 #   started afresh for each round would add its own first answers to the
@@ -12,16 +12,16 @@
 #   that erase and paint one cell, through XTest into the window and through
 #   real input events into the page.
 #
-#   bench/page_side_by_side.sh BUILD-DIR WEB-BUILD-DIR
+#   bench/side_by_side/page_side_by_side.sh BUILD-DIR WEB-BUILD-DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 web=$(cd "${2:-build-web}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=5
-. "$here/../tests/window/xvfb.sh"
+. "$here/../../tests/window/xvfb.sh"
 . "$here/figures.sh"
 
-for program in "$build/bench/input_probe" "$build/editor/app/pavonel" "$web/pavonel.js"; do
+for program in "$build/bench/side_by_side/input_probe" "$build/editor/app/pavonel" "$web/pavonel.js"; do
     [ -e "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done
 
@@ -36,7 +36,7 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
-cp "$here/../samples/demo.til" "$here/../samples/demo.wld" "$work/"
+cp "$here/../../samples/demo.til" "$here/../../samples/demo.wld" "$work/"
 xvfb_start 1280x1024
 
 # Port 0: the server takes a free port and names it in its first line.
@@ -49,7 +49,7 @@ url=$(sed -n 's|.*(\(http://[^)]*\)).*|\1|p' <<<"$line")
 
 echo "Running the window and the page $runs times each (about $((runs * 6)) s) ..."
 for round in $(seq "$runs"); do
-    (cd "$work" && "$build/bench/input_probe" "$build/editor/app/pavonel") >>"$work/window.txt" ||
+    (cd "$work" && "$build/bench/side_by_side/input_probe" "$build/editor/app/pavonel") >>"$work/window.txt" ||
         echo "  round $round: the window's probe failed" >&2
     node "$here/page_probe.mjs" "$url" >>"$work/page.txt" || echo "  round $round: the page's probe failed" >&2
 done

@@ -1,4 +1,4 @@
-# Sourced by bench/side_by_side.sh (which gives build, here, work, runs, tiled,
+# Sourced by bench/side_by_side/side_by_side.sh (which gives build, here, work, runs, tiled,
 # servers, under_pointer and the helpers of figures.sh): the pointer over the
 # map, pavonel beside Tiled.
 #
@@ -9,7 +9,7 @@
 # 57.6 window pixels. Tiled opens the map through its Open dialog in a window
 # as large as the screen (as if maximised on a 1920 x 1080 desktop), with a
 # settings folder of its own each time, at 100 % (Ctrl+0: cells of 16 x 16
-# pixels). bench/pointer_probe finds the map in each window by its pixels, then moves the pointer through XTest from the middle
+# pixels). bench/side_by_side/pointer_probe finds the map in each window by its pixels, then moves the pointer through XTest from the middle
 # of one cell to the middle of the next, 125 motions a second, along the rows
 # of the top-left 15 x 12 cells (pavonel's whole view), right along one row and
 # left along the next, for 5 s: once with no button (the sweep), once with the
@@ -25,15 +25,15 @@
 # of the program and of the X server during the 5 s. Each figure is the median
 # over the runs, with the lowest and highest run beside it.
 
-pointer_probe=$build/bench/pointer_probe
+pointer_probe=$build/bench/side_by_side/pointer_probe
 pavmap=$build/pavmap/pavmap
 pointer_seconds=5
 declare -A pointer_at  # NAME: the map's place and cells in its window, "X Y CELL_W CELL_H"
 
 pointer_setup() {
     mkdir -p "$work/map" "$work/pointer"
-    "$pavmap" export "$here/../samples/demo.wld" -o "$work/map/demo.tmx"
-    "$pavmap" render "$here/../samples/demo.wld" -o "$work/demo.png"
+    "$pavmap" export "$here/../../samples/demo.wld" -o "$work/map/demo.tmx"
+    "$pavmap" render "$here/../../samples/demo.wld" -o "$work/demo.png"
     convert "$work/demo.png" ppm:"$work/demo.ppm"
     xvfb_start 1920x1080
     pointer_server=$XVFB_PID
@@ -90,7 +90,7 @@ stop_under_pointer() {
 pointer_pavonel() {
     local dir=$work/pavonel-pointer window
     rm -rf "$dir" && mkdir -p "$dir"
-    cp "$here/../samples/demo.wld" "$here/../samples/demo.til" "$dir/"
+    cp "$here/../../samples/demo.wld" "$here/../../samples/demo.til" "$dir/"
     (cd "$dir" && DISPLAY=$pointer_display exec "$pavonel" >/dev/null 2>&1) &
     under_pointer=$!
     export DISPLAY=$pointer_display

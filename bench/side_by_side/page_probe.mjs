@@ -16,11 +16,11 @@
 //             the medians of the browser's part of each: from the input
 //             event to the page's handler, before any of the page's code runs.
 //
-// The same moves and presses as bench/input_probe. Prints one line like it.
+// The same moves and presses as bench/side_by_side/input_probe. Prints one line like it.
 //
-// usage: node bench/page_probe.mjs URL   (the page, served from build-web)
-import { Browser } from '../tests/page/browser.mjs';
-import { Replayer, parseScript } from '../tests/page/replay.mjs';
+// usage: node bench/side_by_side/page_probe.mjs URL   (the page, served from build-web)
+import { Browser } from '../../tests/page/browser.mjs';
+import { Replayer, parseScript } from '../../tests/page/replay.mjs';
 
 const median = (v) => {
   if (!v.length) return NaN;
@@ -30,7 +30,7 @@ const median = (v) => {
 
 const url = process.argv[2];
 if (!url) {
-  console.error('usage: node bench/page_probe.mjs URL');
+  console.error('usage: node bench/side_by_side/page_probe.mjs URL');
   process.exit(2);
 }
 const browser = await Browser.launch({ width: 1240, height: 760 });
