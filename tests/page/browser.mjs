@@ -148,13 +148,22 @@ export class Browser {
 
   async attach() {
     const { targetInfos } = await this.connection.send('Target.getTargets');
-    const target = targetInfos.find((t) => t.type === 'page');
-    const { sessionId } = await this.connection.send('Target.attachToTarget', {
-      targetId: target.targetId, flatten: true,
-    });
-    this.page = new Page(this.connection, sessionId);
-    await this.page.send('Page.enable');
-    await this.page.send('Runtime.enable');
+    this.page = await this.attachTo(targetInfos.find((t) => t.type === 'page').targetId);
+  }
+
+  async attachTo(targetId) {
+    const { sessionId } = await this.connection.send('Target.attachToTarget', { targetId, flatten: true });
+    const page = new Page(this.connection, sessionId);
+    await page.send('Page.enable');
+    await page.send('Runtime.enable');
+    return page;
+  }
+
+  // Another tab of the same profile, on about:blank, in a window of its own
+  // so that both are shown (a hidden tab draws no frames).
+  async newTab() {
+    const { targetId } = await this.connection.send('Target.createTarget', { url: 'about:blank', newWindow: true });
+    return this.attachTo(targetId);
   }
 
   send(method, params) { return this.connection.send(method, params); }

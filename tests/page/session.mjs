@@ -28,12 +28,20 @@ export function scratchFolder(t) {
 // The window's size leaves the screen area 960 x 720: the picture three times
 // its size, so that every screen pixel is whole pixels of the page.
 // `onNewDocument` is a script the page runs before its own, at every load.
+// `openTab()` opens the editor in another tab of the same browser, alike.
 export async function openEditor(t, { onNewDocument } = {}) {
   const server = await serve(webBuild);
   t.after(() => server.close());
   const browser = await Browser.launch({ width: 1240, height: 760 });
   t.after(() => browser.close());
-  const page = browser.page;
+  const open = async (page) => ({
+    browser, url: server.url, ...await openPage(page, server.url, onNewDocument),
+    openTab: async () => open(await browser.newTab()),
+  });
+  return open(browser.page);
+}
+
+async function openPage(page, url, onNewDocument) {
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1240, height: 760, deviceScaleFactor: 1, mobile: false });
   const problems = [];
   let failStart;
@@ -44,14 +52,14 @@ export async function openEditor(t, { onNewDocument } = {}) {
     failStart(new Error(`the page threw: ${problems.at(-1)}`));
   });
   if (onNewDocument) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: onNewDocument });
-  await page.navigate(server.url);
+  await page.navigate(url);
   const replayer = new Replayer(page);
   // A program that throws as it starts never settles: say what it threw.
   await Promise.race([replayer.settled(), startFailed]);
   const area = await page.evaluate(
     '(() => { const s = document.getElementById("screen"); return [s.clientWidth, s.clientHeight]; })()');
   if (area[0] !== 960 || area[1] !== 720) throw new Error(`the screen area is ${area.join(' x ')}, not 960 x 720`);
-  return { browser, page, replayer, url: server.url, problems };
+  return { page, replayer, problems };
 }
 
 // pavonel-headless on a script in a folder holding the demo files and extra
@@ -66,6 +74,24 @@ export function runHeadless(t, scriptText, extra = {}) {
   if (run.error) throw run.error;
   if (run.status !== 0) throw new Error(`pavonel-headless ended with ${run.status}: ${run.stderr}`);
   return dir;
+}
+
+// pavonel-headless on a script, as runHeadless runs it, in a folder on a
+// small file system of its own (a tmpfs in a mount namespace of its own) that
+// the demo files and a filler leave full: no file can be saved there. Its
+// shots go to the folder it returns; null where no such file system can be
+// made (it takes root or user namespaces).
+export function runHeadlessOnFullDisk(t, scriptText) {
+  const disk = scratchFolder(t);
+  const shots = scratchFolder(t);
+  const script = scriptText.replace(/^(\s*)(shot|dump)\s+(\S+)/gm, (m, space, word, name) => `${space}shot ${join(shots, name)}`);
+  const fill = 'mount -t tmpfs -o size=64k tmpfs "$0" && cp "$2" "$3" "$0"/ && cd "$0" && ' +
+               '{ cat /dev/zero > filler 2>/dev/null; exec "$1"; }';
+  const run = spawnSync('unshare', ['--mount', '--propagation', 'private', 'sh', '-c', fill, disk, headlessProgram, ...demoFiles],
+                        { input: script, encoding: 'utf8' });
+  if (run.error || /unshare|mount/.test(run.stderr)) return null;
+  if (run.status !== 0) throw new Error(`pavonel-headless ended with ${run.status}: ${run.stderr}`);
+  return shots;
 }
 
 // Replays the script on the page and compares every shot and dump with the

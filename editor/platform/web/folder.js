@@ -1,63 +1,228 @@
 // The folder of files the program works in, kept in the browser's IndexedDB:
-// read back before the program may touch it, stored again after every write,
-// listed for download, and open to files the user brings in. The first visit
-// gets the demo files. It runs before page.js, which holds the program's input
-// until the folder has arrived.
+// read from there before the program may touch it, each changed file stored
+// again at once, listed for download, and open to files the user brings in.
+// The first visit gets the demo files. It runs before page.js, which holds the
+// program's input while the folder is not here.
+//
+// One tab at a time has the folder (a Web Lock): another tab says that
+// Pavonel is open elsewhere and can ask for it. The tab that has it stores
+// what it has saved, stops writing, and lets it go; the tab that takes it
+// reads it afresh from the store first, so that no tab writes back a copy
+// older than the store's.
 'use strict';
 
 var pavonelFolder = (() => {
   const folder = '/pavonel';
   const demoFolder = '/demo';
   const seededMark = folder + '/.seeded';
+  const lockName = 'pavonel-folder';
+  // One entry per file or folder under the folder, keyed by its path:
+  // { timestamp, mode, contents }.
+  const database = { name: folder, version: 21, store: 'FILE_DATA' };
 
   const byId = (id) => document.getElementById(id);
   const message = byId('message');
   function say(text) {
     message.textContent = text;
   }
+  const reason = (error) => (error && error.message) || String(error);
 
-  let isHere;
-  const here = new Promise((resolve) => { isHere = resolve; });
+  // ---- the store -----------------------------------------------------------
 
-  let syncing = false;
-  let syncAgain = false;
-  let syncWaiters = [];
-  // Writes the folder to IndexedDB; the list shows what was written.
-  function sync() {
-    if (syncing) {
-      syncAgain = true;
-      return;
+  let opened = null;
+  function openStore() {
+    if (!opened) {
+      opened = new Promise((resolve, reject) => {
+        const request = indexedDB.open(database.name, database.version);
+        request.onupgradeneeded = (e) => {
+          const db = e.target.result;
+          const files = db.objectStoreNames.contains(database.store)
+            ? e.target.transaction.objectStore(database.store)
+            : db.createObjectStore(database.store);
+          if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = (e) => {
+          e.preventDefault();
+          reject(request.error);
+        };
+      });
+      opened.catch(() => { opened = null; });  // the next use tries again
     }
-    syncing = true;
-    FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) say('The files could not be stored in the browser: ' + error);
-      if (syncAgain) {
-        syncAgain = false;
-        sync();
-      } else {
-        listFiles();
-        const waiters = syncWaiters;
-        syncWaiters = [];
-        waiters.forEach((w) => w());
+    return opened;
+  }
+
+  function readStore() {
+    return openStore().then((db) => new Promise((resolve, reject) => {
+      const transaction = db.transaction([database.store], 'readonly');
+      const entries = new Map();
+      transaction.objectStore(database.store).openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (!cursor) return;
+        if (String(cursor.key).startsWith(folder + '/')) entries.set(cursor.key, cursor.value);
+        cursor.continue();
+      };
+      transaction.oncomplete = () => resolve(entries);
+      transaction.onabort = () => reject(transaction.error);
+    }));
+  }
+
+  // Paths under the folder, each folder before what it holds.
+  function localPaths(dir = folder) {
+    const paths = [];
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      paths.push(path);
+      if (FS.isDir(FS.stat(path).mode)) paths.push(...localPaths(path));
+    }
+    return paths;
+  }
+
+  // Makes the folder in memory what the store holds.
+  let loading = false;  // what is written meanwhile is not a change to store
+  function takeIn(entries) {
+    loading = true;
+    try {
+      for (const path of localPaths().reverse()) {
+        if (entries.has(path)) continue;
+        if (FS.isDir(FS.stat(path).mode)) FS.rmdir(path);
+        else FS.unlink(path);
       }
+      for (const path of [...entries.keys()].sort()) {
+        const entry = entries.get(path);
+        if (FS.isDir(entry.mode)) FS.mkdirTree(path, entry.mode);
+        else if (FS.isFile(entry.mode)) FS.writeFile(path, entry.contents, { canOwn: true });
+        else continue;
+        FS.chmod(path, entry.mode);
+        FS.utime(path, entry.timestamp, entry.timestamp);
+      }
+    } finally {
+      loading = false;
+    }
+  }
+
+  // What changed in memory and is not stored yet, by path.
+  const changed = new Set();
+  const inFolder = (path) => path.startsWith(folder + '/');
+  function change(path) {
+    path = PATH_FS.resolve(path);
+    if (!loading && inFolder(path)) changed.add(path);
+  }
+
+  // Stores the changed paths in one transaction: all of them, or none and
+  // they stay changed.
+  function writeChanges() {
+    const paths = [...changed];
+    changed.clear();
+    if (!paths.length) return Promise.resolve();
+    return openStore().then((db) => new Promise((resolve, reject) => {
+      const transaction = db.transaction([database.store], 'readwrite');
+      transaction.oncomplete = () => resolve();
+      transaction.onabort = () => reject(transaction.error || new Error('the browser abandoned the write'));
+      const files = transaction.objectStore(database.store);
+      try {
+        for (const path of paths) {
+          const mode = FS.analyzePath(path).exists ? FS.stat(path).mode : 0;
+          if (FS.isFile(mode) || FS.isDir(mode)) {
+            const entry = { timestamp: FS.stat(path).mtime, mode };
+            if (FS.isFile(mode)) entry.contents = FS.readFile(path);
+            files.put(entry, path);
+          } else {
+            files.delete(path);
+          }
+        }
+      } catch (error) {  // a put refused at once: none of it is stored
+        transaction.onabort = null;
+        transaction.abort();
+        reject(error);
+      }
+    })).catch((error) => {
+      for (const path of paths) changed.add(path);
+      throw error;
     });
   }
 
-  // Every file the program writes, renames or deletes is stored at once: once
-  // a save has ended, a reload finds it.
-  let written = false;
+  // Store writes, one after the other; each settles once it is done.
+  let writes = Promise.resolve();
+  let writesPending = 0;
+  let quietWaiters = [];
+  function wakeQuiet() {
+    const waiters = quietWaiters;
+    quietWaiters = [];
+    waiters.forEach((w) => w());
+  }
+  function store() {
+    ++writesPending;
+    const done = writes.then(() => {
+      if (where === 'away') throw new Error('the folder is in another tab');
+      return writeChanges();
+    });
+    writes = done.then(() => listFiles(), (error) => {
+      say('The files could not be stored in the browser: ' + reason(error));
+    }).then(() => {
+      if (!--writesPending) wakeQuiet();
+    });
+    return done;
+  }
+
+  // A change the program or the page made, stored as soon as this turn ends.
+  let storing = false;
+  function storeSoon() {
+    if (storing) return;
+    storing = true;
+    queueMicrotask(() => {
+      storing = false;
+      store().catch(() => {});  // the failure is said
+    });
+  }
+
+  // Every file written, renamed or deleted in the folder is stored: a write
+  // once it is closed, or at once where the program flushes it (store_sync.js).
+  const writing = new Set();  // streams written and not closed yet
   function watchWrites() {
     const write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
-    FS.write = function () { written = true; return write.apply(this, arguments); };
-    FS.close = function () {
+    FS.write = function (stream) {
+      if (!loading && typeof stream.path === 'string' && inFolder(stream.path)) {
+        writing.add(stream);
+        change(stream.path);
+      }
+      return write.apply(this, arguments);
+    };
+    FS.close = function (stream) {
       const result = close.apply(this, arguments);
-      if (written) { written = false; sync(); }
+      if (writing.delete(stream)) {
+        change(stream.path);
+        storeSoon();
+        wakeQuiet();
+      }
       return result;
     };
-    FS.rename = function () { const r = rename.apply(this, arguments); sync(); return r; };
-    FS.unlink = function () { const r = unlink.apply(this, arguments); sync(); return r; };
+    FS.rename = function (from, to) {
+      const result = rename.apply(this, arguments);
+      if (!loading) {
+        change(from);
+        change(to);
+        storeSoon();
+      }
+      return result;
+    };
+    FS.unlink = function (path) {
+      const result = unlink.apply(this, arguments);
+      if (!loading) {
+        change(path);
+        storeSoon();
+      }
+      return result;
+    };
   }
+
+  // Once no file is being written and every store write has ended.
+  async function quiet() {
+    while (writing.size || writesPending) await new Promise((resolve) => quietWaiters.push(resolve));
+  }
+
+  // ---- the list ------------------------------------------------------------
 
   function files() {
     return FS.readdir(folder)
@@ -93,6 +258,8 @@ var pavonelFolder = (() => {
     }
   }
 
+  // ---- files brought in ----------------------------------------------------
+
   // A name the editor can be given: typed in its boxes, used as a file in
   // this folder and nowhere else.
   function nameProblem(name) {
@@ -105,6 +272,10 @@ var pavonelFolder = (() => {
   }
 
   async function addFiles(list) {
+    if (where === 'away') {
+      say('The folder is in another tab: files are added there, or here once it is moved here.');
+      return;
+    }
     await here;  // reading the folder would remove what is written before
     const added = [];
     for (const file of list) {
@@ -118,10 +289,7 @@ var pavonelFolder = (() => {
       FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
       added.push(file.name);
     }
-    if (added.length) {
-      say('Added ' + added.join(', ') + '.');
-      sync();
-    }
+    if (added.length) say('Added ' + added.join(', ') + '.');
   }
 
   const chooser = byId('chooser');
@@ -135,40 +303,116 @@ var pavonelFolder = (() => {
     if (e.dataTransfer && e.dataTransfer.files.length) addFiles([...e.dataTransfer.files]);
   });
 
-  // The folder comes back from IndexedDB while the program's code is fetched
-  // and compiled, and while the program starts: reading it takes longest on a
-  // first visit, when the browser creates the database.
-  let folderRead = null;
-  function openFolder() {
-    FS.mkdir(folder);
-    FS.mount(IDBFS, {}, folder);
-    folderRead = new Promise((resolve) => FS.syncfs(true, (error) => {
-      if (error) say('The browser keeps no files for this page: ' + error);
-      resolve();
-    }));
+  // ---- one tab at a time -----------------------------------------------------
+
+  // 'reading' the store, 'here' for the program, 'leaving' for another tab
+  // (storing the last of it), 'away' in another tab.
+  let where = 'reading';
+  let isHere;
+  const here = new Promise((resolve) => { isHere = resolve; });  // the first arrival
+  let demoInPlace;
+  const demoReady = new Promise((resolve) => { demoInPlace = resolve; });
+  let letGo = null;       // ends this tab's hold of the lock
+  let askedToGive = false;  // another tab asked while this one was reading
+
+  const notice = byId('elsewhere');
+  const noticeText = byId('elsewhere-text');
+  const moveHere = byId('move-here');
+  function showNotice(text, button) {
+    noticeText.textContent = text;
+    moveHere.textContent = button;
+    moveHere.disabled = false;
+    notice.hidden = false;
   }
 
-  // Once the folder is read and the embedded demo files are in place: the
-  // first visit gets the demo tile set and world, and the folder is the
-  // program's. Until then nothing may be written in the folder, as reading it
-  // removes whatever IndexedDB does not hold.
-  function folderArrived() {
+  function moveTo(place) {
+    where = place;
+    pavonelPage.folderMoved(place === 'here' ? 'here' : place === 'away' ? 'away' : 'waiting');
+  }
+
+  // The lock is this tab's: the folder is read afresh from the store (the
+  // first visit gets the demo files) and handed to the program.
+  async function arrive() {
+    moveTo('reading');
+    let entries = null;
+    try {
+      entries = await readStore();
+    } catch (error) {
+      say('The browser keeps no files for this page: ' + reason(error));
+    }
+    await demoReady;
+    if (entries) takeIn(entries);
     if (!FS.analyzePath(seededMark).exists) {
       for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
         if (!FS.analyzePath(folder + '/' + name).exists)
           FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
       FS.writeFile(seededMark, '');
-      sync();
     }
-    watchWrites();
     listFiles();
+    notice.hidden = true;
+    moveTo('here');
     isHere();
+    if (askedToGive) leave();
+  }
+
+  // Another tab asks for the folder: what this one has saved is stored, and
+  // nothing more is written until it takes the folder back.
+  async function leave() {
+    askedToGive = where === 'reading';
+    if (where !== 'here') return;
+    moveTo('leaving');
+    await quiet();
+    if (changed.size) await store().catch(() => {});
+    moveTo('away');
+    showNotice('Pavonel\'s folder has moved to another tab. This tab stores nothing until it takes the folder back.',
+               'Take it back');
+    letGo();
+    letGo = null;
+  }
+
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
+  if (channel) channel.onmessage = (e) => { if (e.data === 'give') leave(); };
+
+  // Takes the lock: at once if no tab has it, else (asking) once the tab
+  // that has it lets go, or (not asking) not at all.
+  function takeFolder(ask) {
+    if (!navigator.locks) {  // a browser without locks: every tab has the folder
+      arrive();
+      return;
+    }
+    navigator.locks.request(lockName, ask ? {} : { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        moveTo('away');
+        showNotice('Pavonel is open in another tab. Its folder is used by one tab at a time.', 'Move it here');
+        return null;
+      }
+      return new Promise((resolve) => {
+        letGo = resolve;
+        arrive();
+      });
+    }).catch((error) => say('The folder could not be taken: ' + reason(error)));
+    if (ask && channel) channel.postMessage('give');
+  }
+
+  moveHere.addEventListener('click', () => {
+    moveHere.disabled = true;
+    noticeText.textContent = 'Moving the folder here…';
+    takeFolder(true);
+  });
+
+  // Before the program's code is fetched and compiled: the folder is asked
+  // for, and read, meanwhile.
+  function openFolder() {
+    FS.mkdir(folder);
+    watchWrites();
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    takeFolder(false);
   }
 
   // Just before the program starts, with the embedded demo files in place.
   function enterFolder() {
     FS.chdir(folder);
-    folderRead.then(folderArrived);
+    demoInPlace();
   }
 
   (Module.preInit = Module.preInit || []).push(openFolder);
@@ -177,13 +421,20 @@ var pavonelFolder = (() => {
   (Module.preRun = Module.preRun || []).unshift(enterFolder);
 
   return {
-    // Resolves once the folder is read from IndexedDB, seeded and listed:
-    // from then on the program may use it.
+    // Resolves once the folder is first read from the store, seeded and
+    // listed: from then on the program may use it.
     arrived: () => here,
-    // Resolves once every file written so far is stored (and listed).
-    stored: () => new Promise((resolve) => {
-      if (!syncing) resolve();
-      else syncWaiters.push(resolve);
-    }),
+    // Resolves once every store write begun so far has ended (and the list
+    // shows it).
+    stored: async () => {
+      while (writesPending || storing) await new Promise((resolve) => quietWaiters.push(resolve));
+    },
+    // Whether the path is the folder or in it, where a flush means storing.
+    holds: (path) => {
+      path = PATH_FS.resolve(path);
+      return path === folder || inFolder(path);
+    },
+    // Stores every change now; rejects with the browser's error.
+    storeNow: store,
   };
 })();

@@ -1,6 +1,7 @@
 // The page's side of the browser backend, run before the program starts: the
 // canvas and the text console, and the queue of input events that the
-// program's idle points take in. The folder of files is folder.js's.
+// program's idle points take in, held while the folder of files (folder.js)
+// is not here.
 'use strict';
 
 var pavonelPage = (() => {
@@ -24,14 +25,28 @@ var pavonelPage = (() => {
 
   // The program starts before its folder is back from IndexedDB, and shows its
   // banner meanwhile; input waits in the queue until the folder is there, so
-  // nothing the user does can reach a file before it. Resizes of the screen
+  // nothing the user does can reach a file before it. While the folder is in
+  // another tab, the program takes no input at all. Resizes of the screen
   // area ahead of any input need not wait.
-  let folderReady = false;
-  pavonelFolder.arrived().then(() => {
-    folderReady = true;
+  let folderAt = 'waiting';  // 'waiting' for it, 'here', or 'away' in another tab
+  let folderWaiters = [];
+  function folderMoved(place) {
+    folderAt = place;
+    if (place === 'here') {
+      const waiters = folderWaiters;
+      folderWaiters = [];
+      waiters.forEach((w) => w());
+    }
+    if (place === 'away') {
+      const kept = events.filter((e) => e.kind === kinds.resized);
+      events.length = 0;
+      events.push(...kept);
+      buttonsHeld = 0;
+    }
     wakeProgram();
-  });
-  const deliverable = () => events.length > 0 && (folderReady || events[0].kind === kinds.resized);
+  }
+  const takesInput = () => running && folderAt !== 'away';
+  const deliverable = () => events.length > 0 && (folderAt === 'here' || events[0].kind === kinds.resized);
 
   function wakeProgram() {
     if (wake && deliverable()) {
@@ -115,7 +130,7 @@ var pavonelPage = (() => {
   // Every pointer event carries the buttons held: a change of them is a press
   // or a release, even one that comes with a motion (a second button).
   function takePointer(e) {
-    if (!running) return;
+    if (!takesInput()) return;
     inputAt = e.timeStamp;
     takenAt = performance.now();
     const p = areaPoint(e);
@@ -133,7 +148,7 @@ var pavonelPage = (() => {
   const motion = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
   screenArea.addEventListener(motion, takePointer);
   screenArea.addEventListener('pointerdown', (e) => {
-    if (!running) return;  // the page's own buttons, once the program has ended
+    if (!takesInput()) return;  // the page's own buttons, once the program has ended or moved
     screenArea.setPointerCapture(e.pointerId);  // a drag that leaves the area still ends
     e.preventDefault();
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
@@ -142,7 +157,7 @@ var pavonelPage = (() => {
   screenArea.addEventListener('pointerup', takePointer);
   screenArea.addEventListener('pointercancel', takePointer);
   screenArea.addEventListener('contextmenu', (e) => e.preventDefault());
-  screenArea.addEventListener('mousedown', (e) => { if (running) e.preventDefault(); });  // no middle-button scrolling
+  screenArea.addEventListener('mousedown', (e) => { if (takesInput()) e.preventDefault(); });  // no middle-button scrolling
 
   new ResizeObserver(() => push({ kind: kinds.resized })).observe(screenArea);
 
@@ -154,7 +169,7 @@ var pavonelPage = (() => {
   }
 
   document.addEventListener('keydown', (e) => {
-    if (!running || e.target instanceof HTMLInputElement) return;
+    if (!takesInput() || e.target instanceof HTMLInputElement) return;
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullScreen();
@@ -241,6 +256,11 @@ var pavonelPage = (() => {
     }),
     // Once the folder is read from IndexedDB and listed.
     folderRead: pavonelFolder.arrived,
+    // Once the folder is here (again), after a move from another tab.
+    folderHere: () => new Promise((resolve) => {
+      if (folderAt === 'here') resolve();
+      else folderWaiters.push(resolve);
+    }),
     // Whether every file written so far is stored (and listed).
     stored: pavonelFolder.stored,
     framesDrawn: () => framesDrawn,
@@ -256,5 +276,5 @@ var pavonelPage = (() => {
   Module.print = print;
   Module.printErr = print;
 
-  return { nextEvent, checkEventField, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay };
+  return { folderMoved, nextEvent, checkEventField, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay };
 })();
