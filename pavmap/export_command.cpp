@@ -9,6 +9,7 @@
 #include "pavmap/commands.h"
 #include "pavmap/failure.h"
 #include "pavmap/indexed_png.h"
+#include "pavmap/tile_sheet.h"
 #include "pavmap/tiled_map.h"
 #include "pavmap/tmj_map.h"
 #include "pavmap/tmx_map.h"
@@ -27,30 +28,16 @@ struct ExportOptions {
 
 std::string folderOf(const std::string& path) { return path.substr(0, nameStart(path)); }
 
-// The sheet: the map's tiles, sheetColumns to a row, left to right and top to
-// bottom; the TIL file's tiles first, then the grey stand-ins; the rest of the
-// last row black. Read and written one row of tiles at a time.
+// The sheet: the map's tiles in the map's layout, left to right and top to
+// bottom; the TIL file's tiles first, then the grey stand-ins, then any
+// padding.
 void writeSheet(OutputFile& file, til::TilFile& tiles, const std::string& tilesPath,
                 const ExportedMap& map) {
     IndexedPng png(file, map.imageWidth(), map.imageHeight(), std::nullopt);
-    const std::uint32_t size = tiles.tileBytes();
-    const std::uint32_t columns = map.columns();
-    std::vector<std::uint8_t> line(map.imageWidth());
-    std::vector<std::uint8_t> strip;
-    for (std::uint32_t first = 0; first < map.tileCount; first += columns) {
-        const std::uint32_t inRow = std::min(columns, map.tileCount - first);
-        const std::uint32_t own = first < map.tilTiles ? std::min(inRow, map.tilTiles - first) : 0;
-        strip = readTiles(tiles, tilesPath, first, own);
-        strip.resize(std::size_t(columns) * size, 0);
-        std::fill(strip.begin() + std::ptrdiff_t(own) * size,
-                  strip.begin() + std::ptrdiff_t(inRow) * size, missingTileIndex);
-        for (std::uint32_t y = 0; y < map.tileH; ++y) {
-            for (std::uint32_t k = 0; k < columns; ++k)
-                std::copy_n(strip.begin() + std::ptrdiff_t(k * size + y * map.tileW), map.tileW,
-                            line.begin() + std::ptrdiff_t(k * map.tileW));
-            png.writeRow(line.data());
-        }
-    }
+    TileSheet sheet;
+    sheet.layout = map.layout;
+    sheet.count = map.tileCount;
+    drawTileSheet(tiles, tilesPath, sheet, [&png](const std::uint8_t* row) { png.writeRow(row); });
     png.finish();
 }
 
@@ -84,6 +71,7 @@ void exportMap(const ExportOptions& options, const Context& context) {
     map.tilTiles = tiles.count();
     map.tileCount = std::max(tiles.count(), highest);
     if (map.tileCount == 0) fail(tilesPath, "Holds no tiles, and a Tiled tileset needs one");
+    map.layout = sheetLayout(map.tileCount, map.tileW, map.tileH);
 
     const std::string sheetPath = folderOf(output) + map.image;
     if (sheetPath == output) fail(output, "Would be both the map and its tile sheet");

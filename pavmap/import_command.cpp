@@ -90,8 +90,13 @@ void importMapFile(const ImportOptions& options, const Context& context,
     report(context, job.output + ": " + std::to_string(r.cols) + " x " + std::to_string(r.rows) +
                         " cells, tile set " + r.tileSet + " of " + std::to_string(r.tiles) +
                         " tiles");
+    // Not only with -v: such cells were most likely drawn in Tiled with a
+    // stand-in or padding tile, and the world keeps them as the editor does.
     if (r.pastEnd)
-        report(context, std::to_string(r.pastEnd) + " cells name a tile past the end of the set");
+        std::fprintf(stderr,
+                     "pavmap: warning: %s: %u cells use a tile past the %u of the tile set (a "
+                     "stand-in or padding place of the sheet); the world keeps them\n",
+                     job.map.c_str(), r.pastEnd, r.tiles);
     reportMatch(context, options, r.stats);
 }
 

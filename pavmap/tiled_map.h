@@ -17,6 +17,7 @@
 
 #include "formats/wld_file.h"
 #include "pavmap/png_sheet.h"
+#include "pavmap/sheet_layout.h"
 #include "pavmap/sheet_tiles.h"
 
 namespace pavmap {
@@ -91,13 +92,13 @@ inline std::uint8_t cellOf(std::uint32_t gid, std::uint32_t firstId) {
 // The Tiled map format version whose attributes are written.
 inline constexpr const char* tiledFormatVersion = "1.8";
 
-// Tiles per row of the sheet.
-inline constexpr std::uint32_t sheetColumns = 16;
 // The tileset property that holds how many of the sheet's tiles are the TIL
 // file's own: grey tiles may follow them, drawn for cells that name tiles past
-// the end of the set, and Tiled, saving the map again, counts every tile of
-// the sheet's grid, the black rest of its last row included.
+// the end of the set, and, where the count has no divisor for the sheet's
+// columns, padding places (see sheet_layout.h).
 inline constexpr const char* tilCountProperty = "tilTileCount";
+// The property, true, of each padding tile of an exported tileset.
+inline constexpr const char* paddingProperty = "tilPadding";
 
 // The map property that holds the name the world gives its tile set, so that
 // an import writes the tile set under that name again.
@@ -111,13 +112,15 @@ struct ExportedMap {
     std::string tilesetName;      // the Tiled tileset's name
     std::string tilName;          // the name the world gives its TIL; "" for none
     std::string image;            // the sheet, relative to the map
-    std::uint32_t tileCount = 0;  // tiles in the sheet
+    std::uint32_t tileCount = 0;  // tiles in the sheet, padding left out
     std::uint32_t tilTiles = 0;   // of which the TIL file's own
+    SheetLayout layout;           // of the tileCount tiles
 
-    std::uint32_t columns() const { return tileCount < sheetColumns ? tileCount : sheetColumns; }
-    std::uint32_t sheetRows() const { return (tileCount + sheetColumns - 1) / sheetColumns; }
+    std::uint32_t columns() const { return layout.columns; }
+    // Every place of the sheet's grid, padding included, as Tiled counts them.
+    std::uint32_t places() const { return std::uint32_t(layout.places()); }
     std::uint32_t imageWidth() const { return columns() * tileW; }
-    std::uint32_t imageHeight() const { return sheetRows() * tileH; }
+    std::uint32_t imageHeight() const { return layout.rows * tileH; }
 };
 
 // Names and paths are bytes; XML and JSON text is UTF-8, so a byte sequence

@@ -4,6 +4,7 @@
 // world in sheet order is the same picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -48,7 +49,19 @@ protected:
     void expectTheSameWorldFrom(const std::string& map) {
         const auto imported = runPavmap(dir.path(), {"import", map, "-o", "back.wld"});
         ASSERT_EQ(imported.status, 0) << imported.errors;
-        EXPECT_EQ(imported.errors, "");
+        // Cells past the TIL's own tiles are kept, with one line of warning
+        // that counts them, -v or not.
+        const auto past = std::count_if(cells.begin(), cells.end(), [&](std::uint8_t c) {
+            return c != 255 && c >= GetParam().tiles;
+        });
+        if (past == 0)
+            EXPECT_EQ(imported.errors, "");
+        else
+            EXPECT_EQ(imported.errors, "pavmap: warning: " + map + ": " + std::to_string(past) +
+                                           " cells use a tile past the " +
+                                           std::to_string(GetParam().tiles) +
+                                           " of the tile set (a stand-in or padding place of "
+                                           "the sheet); the world keeps them\n");
         EXPECT_EQ(readBytes(dir / "back.wld"), original);
         EXPECT_EQ(readBytes(dir / "set.til"), originalTiles);
         EXPECT_FALSE(std::filesystem::exists(dir / "back.til"));

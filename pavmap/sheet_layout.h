@@ -1,0 +1,36 @@
+// How a tile set is laid out as a sheet, for Tiled and for pictures: tile k
+// at column k % columns, row k / columns.
+//
+// A sheet whose grid has more places than tiles is read wrongly by programs
+// that take every place of the grid for a tile. So the number of columns is
+// a divisor of the tile count whenever one gives a sheet of a fair shape: the
+// divisor nearest to the columns of a square sheet, at most maxSheetWidth
+// pixels wide where the tiles allow. Only when no divisor is within a factor
+// of two of that (a large prime count, say) does the grid keep places past
+// the last tile: padding, drawn in a pattern no drawing uses.
+#pragma once
+
+#include <cstdint>
+
+namespace pavmap {
+
+inline constexpr std::uint32_t maxSheetWidth = 4096;
+
+struct SheetLayout {
+    std::uint32_t columns = 0, rows = 0;
+    std::uint64_t places() const { return std::uint64_t(columns) * rows; }
+};
+
+// The layout of `count` tiles (at least 1) of tileW x tileH pixels.
+SheetLayout sheetLayout(std::uint32_t count, std::uint32_t tileW, std::uint32_t tileH);
+
+// `columns` given, the rows that hold `count` tiles.
+SheetLayout sheetLayoutWithColumns(std::uint32_t count, std::uint32_t columns);
+
+// The padding of a place past the last tile: a checkerboard of magenta and
+// black, pixel (x, y) of a padding place.
+inline constexpr std::uint8_t paddingIndex(std::uint32_t x, std::uint32_t y) {
+    return (x + y) % 2 ? 183 : 226;
+}
+
+}  // namespace pavmap

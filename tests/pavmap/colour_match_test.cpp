@@ -1,0 +1,252 @@
+// The perceptual nearest match and its dithering, judged by Little CMS's
+// CIEDE2000 (an implementation of its own, not ours): the entry a person would
+// pick for a colour, a sheet imported with --nearest and drawn back, and a
+// dithered gradient, whose tiles keep their mean colour better.
+#include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <cmath>
+
+#include "formats/palette.h"
+#include "map_files.h"
+#include "pavmap/oklab.h"
+#include "pavmap/sheet_import.h"
+#include "png_writer.h"
+#include "support/scratch_dir.h"
+
+namespace pavmap_test {
+namespace {
+
+const pavmap::Palette8 palette = palette::widened(builtinPalette);
+
+// sRGB to CIELab (D50) through Little CMS.
+class LabJudge {
+public:
+    LabJudge() {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        transform_ = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL,
+                                        INTENT_RELATIVE_COLORIMETRIC, 0);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(lab);
+    }
+    ~LabJudge() { cmsDeleteTransform(transform_); }
+    LabJudge(const LabJudge&) = delete;
+    LabJudge& operator=(const LabJudge&) = delete;
+
+    cmsCIELab lab(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+        const std::uint8_t rgb[3] = {r, g, b};
+        cmsCIELab out;
+        cmsDoTransform(transform_, rgb, &out, 1);
+        return out;
+    }
+    cmsCIELab entry(std::uint8_t i) const {
+        return lab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    }
+    static double deltaE(const cmsCIELab& x, const cmsCIELab& y) {
+        return cmsCIE2000DeltaE(&x, &y, 1, 1, 1);
+    }
+
+private:
+    cmsHTRANSFORM transform_;
+};
+
+double chroma(const cmsCIELab& c) { return std::hypot(c.a, c.b); }
+double hueDegrees(const cmsCIELab& c) { return std::atan2(c.b, c.a) * 180 / M_PI; }
+double hueApart(const cmsCIELab& x, const cmsCIELab& y) {
+    const double d = std::fabs(hueDegrees(x) - hueDegrees(y));
+    return d > 180 ? 360 - d : d;
+}
+
+TEST(Oklab, MatchesThePublishedValuesOfThePrimaries) {
+    struct Case {
+        std::uint8_t r, g, b;
+        float L, a, bb;
+    } const cases[] = {
+        {255, 255, 255, 1.0f, 0.0f, 0.0f},
+        {255, 0, 0, 0.627955f, 0.224863f, 0.125846f},
+        {0, 255, 0, 0.866440f, -0.233888f, 0.179498f},
+        {0, 0, 255, 0.452014f, -0.032457f, -0.311528f},
+        {0, 0, 0, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const pavmap::Lab lab = pavmap::oklab(c.r, c.g, c.b);
+        EXPECT_NEAR(lab.L, c.L, 1e-3) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_NEAR(lab.a, c.a, 1e-3);
+        EXPECT_NEAR(lab.b, c.bb, 1e-3);
+    }
+}
+
+enum class Kind { grey, hue };
+
+struct PickCase {
+    const char* name;
+    std::uint32_t rgb;
+    Kind kind;
+    double maxDeltaE;  // CIEDE2000 to the entry chosen
+};
+
+// Greys must get a grey; a colour must get an entry of about its hue. Several
+// of these go astray by the sum of squared red, green and blue: dark green
+// 3C6E3C to grey 73, olive 556B2F to brown 217.
+const PickCase pickCases[] = {
+    {"mid grey", 0x808080, Kind::grey, 2},      {"silver", 0xA9A9A9, Kind::grey, 2},
+    {"light grey", 0xD3D3D3, Kind::grey, 2},    {"charcoal", 0x404040, Kind::grey, 3},
+    {"dim grey", 0x696969, Kind::grey, 2},      {"grey b0", 0xB0B0B0, Kind::grey, 2},
+    {"forest green", 0x228B22, Kind::hue, 4},   {"lime green", 0x32CD32, Kind::hue, 4},
+    {"dark green", 0x006400, Kind::hue, 2},     {"yellow green", 0x9ACD32, Kind::hue, 4},
+    {"dark leaf green", 0x3C6E3C, Kind::hue, 10}, {"dark olive", 0x556B2F, Kind::hue, 12},
+    {"cream", 0xFFFDD0, Kind::hue, 4},          {"pale cream", 0xFFF5D6, Kind::hue, 6},
+    {"khaki", 0xF0E68C, Kind::hue, 7},          {"sky", 0x87CEEB, Kind::hue, 10},
+};
+
+TEST(NearestMatch, GivesTheEntryAPersonWouldPick) {
+    test_support::ScratchDir dir{"pavmap-pick"};
+    std::vector<std::uint32_t> pixels;
+    for (const PickCase& c : pickCases) pixels.push_back(c.rgb << 8 | 0xFF);
+    writePng(dir / "colours.png", rgbaPicture(std::uint32_t(pixels.size()), 1, pixels));
+    pavmap::SheetImport job;
+    job.sheet = dir / "colours.png";
+    job.output = dir / "colours.til";
+    job.tileW = job.tileH = 1;
+    job.matching = pavmap::Matching::nearest;
+    pavmap::importSheet(job, palette);
+    const Bytes til = readBytes(job.output);
+    ASSERT_EQ(til.size(), 20 + pixels.size());
+
+    const LabJudge judge;
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+        const PickCase& c = pickCases[k];
+        const std::uint8_t entry = til[20 + k];
+        const cmsCIELab wanted = judge.lab(c.rgb >> 16, c.rgb >> 8 & 255, c.rgb & 255);
+        const cmsCIELab got = judge.entry(entry);
+        SCOPED_TRACE(std::string(c.name) + ", entry " + std::to_string(entry));
+        EXPECT_LE(LabJudge::deltaE(wanted, got), c.maxDeltaE);
+        if (c.kind == Kind::grey) {
+            EXPECT_LT(chroma(got), 1.0);
+        } else {
+            EXPECT_GT(chroma(got), 5.0);
+            EXPECT_LE(hueApart(wanted, got), 25.0);
+        }
+    }
+}
+
+// A sheet of 8 x 4 tiles of 16 x 16 pixels as a drawing made without the
+// palette file might be: areas of the palette's colours, each pixel off by
+// up to 12 in red, green and blue, so that almost none is exact.
+PngPicture nearlyPaletteSheet() {
+    std::vector<std::uint32_t> pixels;
+    const unsigned w = 128, h = 64;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const unsigned entry = (x / 4 * 37 + y / 4 * 11) % 256;
+            const auto channel = [&](unsigned c) {
+                const int off = int((x * 7 + y * 13 + c * 5) % 25) - 12;
+                return std::uint32_t(std::clamp(int(palette[3 * entry + c]) + off, 0, 255));
+            };
+            pixels.push_back(channel(0) << 24 | channel(1) << 16 | channel(2) << 8 | 0xFF);
+        }
+    return rgbaPicture(w, h, pixels);
+}
+
+// The mean CIEDE2000 between two pictures of the same size.
+double meanDeltaE(const LabJudge& judge, const Rgba& a, const Rgba& b) {
+    double sum = 0;
+    for (unsigned y = 0; y < a.height; ++y)
+        for (unsigned x = 0; x < a.width; ++x) {
+            const auto p = a.at(x, y), q = b.at(x, y);
+            sum += LabJudge::deltaE(judge.lab(p.r, p.g, p.b), judge.lab(q.r, q.g, q.b));
+        }
+    return sum / (a.width * a.height);
+}
+
+TEST(NearestMatch, ASheetImportedWithNearestRendersBackClose) {
+    test_support::ScratchDir dir{"pavmap-nearest"};
+    writePng(dir / "sheet.png", nearlyPaletteSheet());
+    const auto run = runPavmap(dir.path(), {"import", "sheet.png", "--tile", "16x16", "--nearest", "-v"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("pixels moved to their nearest palette entry: ΔE at most"),
+              std::string::npos)
+        << run.errors;
+    ASSERT_EQ(runPavmap(dir.path(), {"render", "sheet.til", "--columns", "8", "-o", "back.png"}).status,
+              0);
+    const auto original = readRgba(dir / "sheet.png");
+    const auto back = readRgba(dir / "back.png");
+    ASSERT_TRUE(original && back);
+    ASSERT_EQ(back->width, original->width);
+    ASSERT_EQ(back->height, original->height);
+    // Each pixel is at most 12 off its entry in each of red, green and blue:
+    // drawn back, it is on average less than 4 away, no more than it was moved.
+    EXPECT_LT(meanDeltaE(LabJudge(), *original, *back), 4.0);
+}
+
+// The mean colour of tile (tx, ty), of 16 x 16 pixels, in CIELab.
+cmsCIELab tileMean(const LabJudge& judge, const Rgba& picture, unsigned tx, unsigned ty) {
+    cmsCIELab mean{0, 0, 0};
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const auto p = picture.at(tx * 16 + x, ty * 16 + y);
+            const cmsCIELab c = judge.lab(p.r, p.g, p.b);
+            mean.L += c.L / 256;
+            mean.a += c.a / 256;
+            mean.b += c.b / 256;
+        }
+    return mean;
+}
+
+TEST(Dither, KeepsTheMeanColourOfEveryTileOfAGradientCloser) {
+    // A gradient between two greys and a pale green that the palette has no
+    // step for, over 8 x 2 tiles of 16 x 16.
+    test_support::ScratchDir dir{"pavmap-dither"};
+    std::vector<std::uint32_t> pixels;
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 128; ++x) {
+            const double t = (x + y * 0.5) / 144.0;
+            const auto mix = [t](double from, double to) {
+                return std::uint32_t(std::lround(from + (to - from) * t));
+            };
+            pixels.push_back(mix(90, 200) << 24 | mix(96, 230) << 16 | mix(92, 170) << 8 | 0xFF);
+        }
+    writePng(dir / "gradient.png", rgbaPicture(128, 32, pixels));
+    for (const char* how : {"--nearest", "--dither"}) {
+        const std::string til = std::string(how + 2) + ".til";
+        const auto run = runPavmap(dir.path(), {"import", "gradient.png", "--tile", "16x16", how, "-o", til});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(runPavmap(dir.path(), {"render", til, "--columns", "8", "-o", std::string(how + 2) + ".png"})
+                      .status,
+                  0);
+    }
+    const auto original = readRgba(dir / "gradient.png");
+    const auto nearest = readRgba(dir / "nearest.png");
+    const auto dithered = readRgba(dir / "dither.png");
+    ASSERT_TRUE(original && nearest && dithered);
+    const LabJudge judge;
+    for (unsigned ty = 0; ty < 2; ++ty)
+        for (unsigned tx = 0; tx < 8; ++tx) {
+            const cmsCIELab want = tileMean(judge, *original, tx, ty);
+            const double plain = LabJudge::deltaE(want, tileMean(judge, *nearest, tx, ty));
+            const double spread = LabJudge::deltaE(want, tileMean(judge, *dithered, tx, ty));
+            EXPECT_LT(spread, plain) << "tile " << tx << ", " << ty;
+        }
+
+    // Every tile is dithered on its own: the same tile, wherever it stands in
+    // a sheet, comes out the same.
+    const Bytes a = readBytes(dir / "dither.til");
+    std::vector<std::uint32_t> swapped(pixels.size());
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 128; ++x) swapped[y * 128 + x] = pixels[y * 128 + (x + 64) % 128];
+    writePng(dir / "swapped.png", rgbaPicture(128, 32, swapped));
+    ASSERT_EQ(runPavmap(dir.path(), {"import", "swapped.png", "--tile", "16x16", "--dither", "-o", "swapped.til"}).status, 0);
+    const Bytes b = readBytes(dir / "swapped.til");
+    ASSERT_EQ(a.size(), b.size());
+    for (unsigned t = 0; t < 16; ++t) {
+        const unsigned from = t / 8 * 8 + (t % 8 + 4) % 8;  // where tile t went
+        EXPECT_TRUE(std::equal(a.begin() + 20 + t * 256, a.begin() + 20 + (t + 1) * 256,
+                               b.begin() + 20 + from * 256))
+            << "tile " << t;
+    }
+}
+
+}  // namespace
+}  // namespace pavmap_test
