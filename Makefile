@@ -5,13 +5,16 @@
 # make windows builds the four programs for 64-bit Windows into build-windows/
 #             and the download pavonel-windows-x86_64.zip there
 # make serve  builds it and serves it on http://127.0.0.1:8000/
+# make install installs the built programs under PREFIX (/usr/local), with DESTDIR
+# make deb    builds the Debian package ../pavonel_VERSION_ARCH.deb
 BUILD := build
 WEB_BUILD := $(BUILD)-web
 WEB_PORT := 8000
 WINDOWS_BUILD := $(BUILD)-windows
+PREFIX := /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: setup configure build run test bench web serve windows clean
+.PHONY: setup configure build run test bench web serve windows install deb clean
 
 setup:
 	@scripts/setup.sh
@@ -43,6 +46,16 @@ windows: setup
 serve: web
 	@echo "Pavonel in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Installs what `make build` built; nothing is compiled here, so that
+# `sudo make install` compiles nothing as root.
+install:
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The package is built by debhelper from this tree (in obj-*/ inside it); its
+# build dependencies are those of debian/control: sudo apt-get build-dep ./
+deb:
+	dpkg-buildpackage -us -uc -b
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

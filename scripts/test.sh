@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole suite, three ways:
-#   1. unit, scenario and real-window tests of the normal build, then the
-#      browser build (<build>-web) and its page tests in headless Chromium;
+#   1. unit, scenario, real-window and installation tests of the normal build,
+#      the Debian package built from a fresh clone (where dpkg-buildpackage
+#      is), then the browser build (<build>-web) and its page tests in
+#      headless Chromium;
 #   2. the same suite built with AddressSanitizer and UBSan (<build>-sanitize);
 #   3. the libFuzzer targets built with clang (<build>-fuzz), each run for a
 #      bounded time into a corpus in the build tree (the seeds under
@@ -26,6 +28,15 @@ configure() {  # configure DIR [CMAKE-ARGS...]
 
 echo "== Tests of the normal build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== The Debian package"
+# Built from a fresh clone of the committed tree; where debhelper's tools are
+# missing (not a Debian machine) the stage is left out.
+if command -v dpkg-buildpackage >/dev/null 2>&1; then
+    "$source_dir/tests/package/package_test.sh" "$source_dir"
+else
+    echo "note: no dpkg-buildpackage here, so the package is not built"
+fi
 
 echo "== The browser build and its page tests"
 "$source_dir/scripts/web.sh" "$build-web" >/dev/null

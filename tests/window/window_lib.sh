@@ -43,12 +43,26 @@ cleanup() {
 start_pavonel() {
     local program
     program=$(realpath "$1")
+    make_work
+    cp "$2/demo.til" "$WORK/"
+    cd "$WORK"
+    start_in_window "$program"
+}
+
+# make_work: the test's temporary folder $WORK, removed with everything the
+# test started when it ends.
+make_work() {
     trap cleanup EXIT
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-window-XXXXXX")
-    cp "$2/demo.til" "$WORK/"
+}
+
+# start_in_window COMMAND...: starts an X server and the command, which ends
+# in pavonel (directly or by exec, so that its process is the editor's), in
+# the current folder, its standard output and error in $WORK. Sets WINDOW to
+# the editor's window once it shows a picture.
+start_in_window() {
     xvfb_start 1280x1024
-    cd "$WORK"
-    "$program" >"$WORK/stdout" 2>"$WORK/stderr" &
+    "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
     PAVONEL_PID=$!
     WINDOW=
     for _ in $(seq 100); do
