@@ -20,7 +20,7 @@ build=$(realpath "$1")
 make_work
 install_tree "$build" "$WORK/root"
 usr=$ROOT/usr
-command=$ROOT$(sed -n 's/^Exec=//p' "$usr/share/applications/org.example.Pavonel.desktop")
+command=$ROOT$(sed -n 's/^Exec=//p' "$usr/share/applications/org.example.pavonel.desktop")
 samples=$usr/share/pavonel/samples
 
 # same_demo_files FOLDER WHAT: FOLDER holds exactly copies of the demo files.
