@@ -5,8 +5,8 @@
 #   of the demo files and starts the editor there: under a real window, Load
 #   WLD of demo.wld shows the demo world as pavonel-headless shows it, and
 #   Quit ends it with status 0;
-# - without one, the folder is made in the home folder; a later start keeps
-#   what the user changed there;
+# - without one, or with one that is set but not there, the folder is made
+#   in the home folder; a later start keeps what the user changed there;
 # - without a home folder, it refuses with a message.
 # Without a display the editor itself ends at once with status 1, which is
 # enough for the starts that need no window.
@@ -20,7 +20,7 @@ build=$(realpath "$1")
 make_work
 install_tree "$build" "$WORK/root"
 usr=$ROOT/usr
-command=$ROOT$(sed -n 's/^Exec=//p' "$usr/share/applications/org.example.Pavonel.desktop")
+command=$ROOT$(sed -n 's/^Exec=//p' "$usr/share/applications/org.example.pavonel.desktop")
 samples=$usr/share/pavonel/samples
 
 # same_demo_files FOLDER WHAT: FOLDER holds exactly copies of the demo files.
@@ -46,6 +46,15 @@ rm "$home/Pavonel/demo.spr"
 [ "$(cat "$home/Pavonel/demo.wld")" = "changed by the user" ] || fail "a later start replaced the user's demo.wld"
 [ ! -e "$home/Pavonel/demo.spr" ] || fail "a later start put back the demo.spr the user removed"
 [ "$(ls -A "$home")" = Pavonel ] || fail "the home folder holds $(ls -A "$home" | paste -sd' '), not only Pavonel"
+
+# A documents folder that is set but not there is not made: the home folder
+# serves.
+home=$WORK/unmade-home
+mkdir -p "$home/.config"
+echo 'XDG_DOCUMENTS_DIR="$HOME/Papers"' >"$home/.config/user-dirs.dirs"
+(cd / && timeout -s KILL 20 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" "$command") >/dev/null 2>&1 || true
+same_demo_files "$home/Pavonel" "the first start with a documents folder that is not there"
+[ ! -e "$home/Papers" ] || fail "the launcher made the documents folder that was not there"
 
 # Without a home folder.
 status=0

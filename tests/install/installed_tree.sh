@@ -85,9 +85,9 @@ for program in "$usr"/bin/*; do
 done
 
 # The menu entry and the metainfo, judged by their peers.
-entry=$usr/share/applications/org.example.Pavonel.desktop
+entry=$usr/share/applications/org.example.pavonel.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the menu entry"
-appstreamcli validate --no-net "$usr/share/metainfo/org.example.Pavonel.metainfo.xml" >"$scratch/appstream.out" 2>&1 ||
+appstreamcli validate --no-net "$usr/share/metainfo/org.example.pavonel.metainfo.xml" >"$scratch/appstream.out" 2>&1 ||
     fail "appstreamcli refuses the metainfo: $(cat "$scratch/appstream.out")"
 command=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$ROOT$command" ] || fail "the menu entry starts $command, which is not an installed program"
