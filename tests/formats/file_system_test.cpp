@@ -187,14 +187,11 @@ TEST_F(FileSystem, FoldersAndMissingFilesAreRefusedWithTheirReason) {
         errno = 0;
         EXPECT_EQ(openRegular(c.path.c_str()), -1);
         EXPECT_EQ(errno, c.error) << std::strerror(errno);
+        errno = 0;
+        EXPECT_EQ(openForReading(c.path.c_str()), -1);
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
         FileReplacement file;
-        if (c.error == EISDIR) {
-            errno = 0;
-            EXPECT_EQ(openForReading(c.path.c_str()) < 0 ? errno : EISDIR, EISDIR);
-            EXPECT_EQ(file.begin(c.path.c_str()), EISDIR);
-        } else {
-            EXPECT_EQ(openForReading(c.path.c_str()), -1);
-        }
+        if (c.error == EISDIR) EXPECT_EQ(file.begin(c.path.c_str()), EISDIR);
     }
     FileReplacement file;
     EXPECT_EQ(file.begin(at("none/w.wld").c_str()), ENOENT);
