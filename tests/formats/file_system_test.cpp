@@ -190,8 +190,10 @@ TEST_F(FileSystem, FoldersAndMissingFilesAreRefusedWithTheirReason) {
         errno = 0;
         EXPECT_EQ(openForReading(c.path.c_str()), -1);
         EXPECT_EQ(errno, c.error) << std::strerror(errno);
-        FileReplacement file;
-        if (c.error == EISDIR) EXPECT_EQ(file.begin(c.path.c_str()), EISDIR);
+        if (c.error == EISDIR) {
+            FileReplacement file;
+            EXPECT_EQ(file.begin(c.path.c_str()), EISDIR);
+        }
     }
     FileReplacement file;
     EXPECT_EQ(file.begin(at("none/w.wld").c_str()), ENOENT);
