@@ -9,8 +9,9 @@
 #include <string>
 
 // Opens `path` for reading, whatever it names that can be read (a file, a pipe,
-// a device), in binary mode. Returns a descriptor for read() and close(), or -1
-// with errno set (EISDIR for a folder on a system that opens no folders).
+// a device) but a folder, in binary mode. Returns a descriptor for read() and
+// close(), or -1 with errno set: EISDIR for a folder, on every system (Windows
+// opens none, POSIX would and fail its reads).
 int openForReading(const char* path);
 
 // Opens `path` for reading, only when it names a regular file (a symbolic link

@@ -3,7 +3,8 @@
 #   1. unit, scenario, real-window and installation tests of the normal build,
 #      the Debian package built from a fresh clone (where dpkg-buildpackage
 #      is), then the browser build (<build>-web) and its page tests in
-#      headless Chromium;
+#      headless Chromium, then the Windows build (<build>-windows) under Wine
+#      against the normal build (tests/windows/under_wine.sh);
 #   2. the same suite built with AddressSanitizer and UBSan (<build>-sanitize);
 #   3. the libFuzzer targets built with clang (<build>-fuzz), each run for a
 #      bounded time into a corpus in the build tree (the seeds under
@@ -42,6 +43,10 @@ echo "== The browser build and its page tests"
 "$source_dir/scripts/web.sh" "$build-web" >/dev/null
 PAVONEL_WEB_BUILD=$build-web PAVONEL_BUILD=$build PAVONEL_HEADLESS=$build/editor/app/pavonel-headless \
     node --test "$source_dir/tests/page/"
+
+echo "== The Windows build under Wine"
+"$source_dir/scripts/windows.sh" "$build-windows" >/dev/null
+"$source_dir/tests/windows/under_wine.sh" "$build-windows/programs" "$build"
 
 echo "== Tests built with AddressSanitizer and UBSan"
 sanitize=$build-sanitize

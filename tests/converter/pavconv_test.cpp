@@ -14,6 +14,7 @@
 #include "run_pavconv.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
+#include "support/wine_programs.h"
 #include "spr_fixtures.h"
 
 namespace {
@@ -195,8 +196,8 @@ std::vector<Case> cases() {
          failure("Can't open", "dir.TIL", EISDIR), 255, {}},
 
         // Read and write errors
-        {"SourceUnreadable", {folder("dir.SPR")}, {"dir"},
-         failure("Can't read", "dir.SPR", EISDIR) + unlinking("dir.TIL"), 255, {}},
+        {"FolderAsSource", {folder("dir.SPR")}, {"dir"}, failure("Can't open", "dir.SPR", EISDIR),
+         255, {}},
         {"PixelWriteFails", {{"hero.SPR", three}}, {"hero"},
          failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 100},
         {"HeaderWriteFails", {{"hero.SPR", three}}, {"hero"},
@@ -204,7 +205,7 @@ std::vector<Case> cases() {
 
         // Every failure leaves an existing target as it was.
         {"FolderAsSourceKeepsTheTarget", {folder("dir.SPR"), {"dir.TIL", "old"}}, {"dir"},
-         failure("Can't read", "dir.SPR", EISDIR) + unlinking("dir.TIL"), 255, {}},
+         failure("Can't open", "dir.SPR", EISDIR), 255, {}},
         {"DevZeroAsSourceKeepsTheTarget", {link("zero.SPR", "/dev/zero"), {"zero.TIL", "old"}},
          {"zero"}, noMemory + unlinking("zero.TIL"), 255, {}},
         {"ZeroWidthKeepsTheTarget", {{"hero.SPR", spr(0, 16, 2)}, {"hero.TIL", "old"}},
@@ -225,8 +226,19 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Pavconv : public testing::TestWithParam<Case> {};
 
+// What only a POSIX system has: a FIFO, a device, a limit on the file size,
+// a standard output that is full.
+bool needsPosix(const Case& c) {
+    if (c.fileSizeLimit != RLIM_INFINITY || c.outputPath) return true;
+    for (const Entry& e : c.before)
+        if (e.kind == Entry::fifo || (e.kind == Entry::link && e.content.rfind("/dev/", 0) == 0))
+            return true;
+    return false;
+}
+
 TEST_P(Pavconv, OutputStatusAndFiles) {
     const Case& c = GetParam();
+    if (test_support::underWine() && needsPosix(c)) GTEST_SKIP() << "a POSIX system's own case";
     test_support::ScratchDir dir("pavonel-pavconv");
     Listing expected;
     for (const Entry& e : c.before) {

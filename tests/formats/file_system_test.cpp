@@ -187,13 +187,12 @@ TEST_F(FileSystem, FoldersAndMissingFilesAreRefusedWithTheirReason) {
         errno = 0;
         EXPECT_EQ(openRegular(c.path.c_str()), -1);
         EXPECT_EQ(errno, c.error) << std::strerror(errno);
-        FileReplacement file;
+        errno = 0;
+        EXPECT_EQ(openForReading(c.path.c_str()), -1);
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
         if (c.error == EISDIR) {
-            errno = 0;
-            EXPECT_EQ(openForReading(c.path.c_str()) < 0 ? errno : EISDIR, EISDIR);
+            FileReplacement file;
             EXPECT_EQ(file.begin(c.path.c_str()), EISDIR);
-        } else {
-            EXPECT_EQ(openForReading(c.path.c_str()), -1);
         }
     }
     FileReplacement file;

@@ -11,13 +11,15 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "support/wine_programs.h"
+
 extern char** environ;
 
 namespace test_support {
 
 pid_t startProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::filesystem::path& dir, const RunOptions& options) {
-    std::vector<std::string> words = {program};
+    std::vector<std::string> words = commandFor(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -120,6 +122,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         }
     }
     result.status = waitProgram(pid);
+    result.output = linuxLines(result.output);
+    result.errors = linuxLines(result.errors);
     return result;
 }
 

@@ -116,6 +116,7 @@ expect 120 0 "$GREY" "the top edge of the view in the taller window"
 click 270 192
 wait_exit
 [ "$STATUS" = 0 ] || fail "pavonel ended with status $STATUS"
-grep -qx 'Thank you for using my software, hope you enjoyed it!' "$WORK/stdout" ||
+# A Windows program ends its lines with CR LF.
+tr -d '\r' <"$WORK/stdout" | grep -qx 'Thank you for using my software, hope you enjoyed it!' ||
     fail "no farewell on standard output: $(cat "$WORK/stdout")"
 echo "paint_and_save: ok"

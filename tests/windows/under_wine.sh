@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Windows build's programs under Wine, against the Linux build's:
+#   - the file-system seam's own test (test_file_system.exe);
+#   - pavconv.exe and pavmap.exe on the converter's and pavmap's tables of
+#     cases (the Linux test programs, running the .exe in place of their own
+#     program; cases that need a FIFO, a device or a file-size limit are
+#     POSIX's own and skipped);
+#   - pavonel-headless.exe on the scenario scripts: every dump, shot and file
+#     it writes, and its status, the same as the Linux build's;
+#   - pavmap.exe on a world named with '\', whose tile set is found beside it;
+#   - pavonel.exe in a window, driven with xdotool through load, paint, save
+#     and quit by the real-window test.
+# Wine's prefix is made once, in the run's own folder, with one Wine server
+# kept for the whole run; the folder, the server and its processes, and the X
+# server go when it ends.
+#
+#   tests/windows/under_wine.sh WINDOWS-PROGRAMS-DIR LINUX-BUILD-DIR
+set -euo pipefail
+windows=$(realpath "$1")
+linux=$(realpath "$2")
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+. "$source_dir/tests/window/xvfb.sh"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-wine-XXXXXX")
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    xvfb_stop
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+status=0
+check() {  # check WHAT COMMAND...: runs the command, says how it went
+    local what=$1
+    shift
+    if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; status=1; fi
+}
+
+xvfb_start 1280x1024
+# A server that stays for the whole run: each program then starts at once, and
+# no server started by a program keeps its output open after it ends.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1
+
+bin=$scratch/bin
+mkdir -p "$bin"
+cp "$windows/editor/app/pavonel.exe" "$windows/editor/app/pavonel-headless.exe" \
+    "$windows/converter/pavconv.exe" "$windows/pavmap/pavmap.exe" "$bin/"
+samples=$source_dir/samples
+
+seam() { (cd "$windows/tests/formats" && wine test_file_system.exe --gtest_brief=1 </dev/null); }
+check seam seam
+
+tables() {
+    PAVONEL_WINE_PROGRAMS=$bin "$linux/tests/converter/test_converter" --gtest_brief=1 \
+        --gtest_filter='Cases/Pavconv.*' &&
+        PAVONEL_WINE_PROGRAMS=$bin "$linux/tests/pavmap/test_pavmap" --gtest_brief=1 \
+            --gtest_filter='Table/PavmapRefuses.*:Import/ImportRefusal.*'
+}
+check "tables of cases" tables
+
+# run_script SIDE SCRIPT PROGRAM...: the script in a folder of its own holding
+# the demo files, with a docs/ folder beside it for the README's shot.
+run_script() {
+    local side=$1 script=$2
+    shift 2
+    local dir=$scratch/scenes/$side/$(basename "$script" .script)
+    mkdir -p "$dir/run" "$dir/docs"
+    cp "$samples/demo.til" "$samples/demo.wld" "$dir/run/"
+    (cd "$dir/run" && "$@" <"$script" >stdout 2>/dev/null; echo $? >status)
+    sed -i 's/\r$//' "$dir/run/stdout"
+}
+scenarios() {
+    local script
+    for script in "$source_dir/tests/scenarios/paint_and_save.script" "$samples/screenshot.script" \
+        "$source_dir/tests/page/tour.script"; do
+        run_script linux "$script" "$linux/editor/app/pavonel-headless"
+        run_script windows "$script" wine "$bin/pavonel-headless.exe"
+    done
+    # Every file the same, the status and the output included; and the
+    # pictures were written.
+    diff -r "$scratch/scenes/linux" "$scratch/scenes/windows" &&
+        [ "$(find "$scratch/scenes/windows" -name '*.png' -o -name '*.dump' | wc -l)" -gt 0 ]
+}
+check scenarios scenarios
+
+backslash() {
+    local dir=$scratch/backslash
+    mkdir -p "$dir/linux/sub" "$dir/windows/sub"
+    cp "$samples/demo.til" "$samples/demo.wld" "$dir/linux/sub/"
+    cp "$samples/demo.til" "$samples/demo.wld" "$dir/windows/sub/"
+    (cd "$dir/linux" && "$linux/pavmap/pavmap" render sub/demo.wld) &&
+        (cd "$dir/windows" && wine "$bin/pavmap.exe" render 'sub\demo.wld' >/dev/null) &&
+        cmp "$dir/linux/sub/demo.png" "$dir/windows/sub/demo.png"
+}
+check "world named with a backslash" backslash
+
+# The window test starts the program it is given: here Wine with pavonel.exe.
+cat >"$bin/pavonel" <<WRAPPER
+#!/bin/sh
+exec wine "$bin/pavonel.exe" "\$@"
+WRAPPER
+chmod +x "$bin/pavonel"
+window() { "$source_dir/tests/window/paint_and_save.sh" "$bin/pavonel" "$samples"; }
+check "window: load, paint, save, quit" window
+
+exit $status
