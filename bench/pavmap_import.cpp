@@ -1,14 +1,17 @@
 // pavmap import of a 4096 x 4096 sheet of 32 x 32 tiles, indexed and RGBA,
-// beside libpng decoding the same file row by row with nothing else done; then
-// the peak resident memory of the pavmap program importing each, beside the
-// 16 MiB of palette indices the sheet holds. Each goal is printed with its
-// ratio and whether it holds; nothing fails on a figure.
+// beside libpng decoding the same file row by row with nothing else done; an
+// RGBA sheet off the palette imported with --nearest and with --dither beside
+// that decode plus the safe write of the TIL; then the peak resident memory of
+// the pavmap program importing each, beside the 16 MiB of palette indices the
+// sheet holds. Each goal is printed with its ratio and whether it holds;
+// nothing fails on a figure.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <map>
@@ -28,7 +31,8 @@ namespace {
 
 constexpr std::uint32_t side = 4096;
 constexpr std::uint32_t tile = 32;
-const char* const kinds[] = {"indexed", "rgba"};
+const char* const kinds[] = {"indexed", "rgba", "rgba-off-palette"};
+const char* const matchings[] = {"exact", "nearest", "dither"};
 
 test_support::ScratchDir& folder() {
     static test_support::ScratchDir dir("pavmap-bench");
@@ -38,10 +42,12 @@ test_support::ScratchDir& folder() {
 std::string sheetPath(int kind) { return folder() / (std::string(kinds[kind]) + ".png"); }
 
 // Tile-like pictures: each tile its own ramp of entries with a little texture,
-// in palette colours, so that both sheets import exactly.
+// in palette colours, so that the first two sheets import exactly; the third
+// has each entry's colour a little off, as a drawing made without the
+// palette file, still few colours, each of which --nearest must move.
 void writeSheets() {
     const auto rgb = palette::widened(builtinPalette);
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 3; ++kind) {
         pavmap_test::PngPicture p;
         p.width = p.height = side;
         p.colourType = kind == 0 ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA;
@@ -56,7 +62,10 @@ void writeSheets() {
                 if (kind == 0) {
                     p.samples.push_back(std::uint16_t(entry));
                 } else {
-                    for (int c = 0; c < 3; ++c) p.samples.push_back(rgb[3 * entry + c]);
+                    for (int c = 0; c < 3; ++c) {
+                        const int off = kind == 2 ? int(entry * 7 + c * 3) % 11 - 5 : 0;
+                        p.samples.push_back(std::uint16_t(std::clamp(rgb[3 * entry + c] + off, 0, 255)));
+                    }
                     p.samples.push_back(255);
                 }
             }
@@ -89,18 +98,26 @@ void libpngDecode(benchmark::State& state) {
     }
     state.SetLabel(kinds[state.range(0)]);
 }
-BENCHMARK(libpngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(libpngDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void pavmapImport(benchmark::State& state) {
     pavmap::SheetImport job;
     job.sheet = sheetPath(int(state.range(0)));
     job.output = folder() / "out.til";
     job.tileW = job.tileH = tile;
+    job.matching = pavmap::Matching(state.range(1));
+    job.force = true;  // every run replaces the last one's TIL
     const pavmap::Palette8 palette = palette::widened(builtinPalette);
     for (auto _ : state) benchmark::DoNotOptimize(pavmap::importSheet(job, palette).tiles);
-    state.SetLabel(kinds[state.range(0)]);
+    state.SetLabel(std::string(kinds[state.range(0)]) + " " + matchings[state.range(1)]);
 }
-BENCHMARK(pavmapImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pavmapImport)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Writing the 16 MiB TIL that the import writes, through the same safe
 // replacement, with nothing else done: the part of the import that is the
@@ -175,7 +192,7 @@ private:
             long peak = -1;
             pid_t pid = -1;
             try {
-                pid = test_support::startProgram(PAVMAP_PATH, {"import", sheet, "--tile", "32x32", "-o", out}, {});
+                pid = test_support::startProgram(PAVMAP_PATH, {"import", sheet, "--tile", "32x32", "-o", out, "--force"}, {});
             } catch (const std::runtime_error&) {
             }
             int status = 0;
@@ -209,11 +226,11 @@ int main(int argc, char** argv) {
 
     const double imageBytes = double(side) * side;  // the palette indices the sheet holds
     std::printf("\nGoals (pavmap import of a %u x %u sheet of %u x %u tiles):\n", side, side, tile, tile);
+    const double disk = reporter.times["durableWrite/"];
     for (int kind = 0; kind < 2; ++kind) {
         const std::string arg = "/" + std::to_string(kind);
-        const double ours = reporter.times["pavmapImport" + arg];
+        const double ours = reporter.times["pavmapImport" + arg + "/0"];
         const double theirs = reporter.times["libpngDecode" + arg];
-        const double disk = reporter.times["durableWrite/"];
         if (ours > 0 && theirs > 0) {
             goal(std::string(kinds[kind]) + ": import " + std::to_string(int(ours)) +
                      " ms beside libpng's decode " + std::to_string(int(theirs)) + " ms",
@@ -221,6 +238,9 @@ int main(int argc, char** argv) {
             std::printf("  (of which at most %d ms is the safe write of the 16 MiB TIL alone; "
                         "without it the ratio is %.2f)\n",
                         int(disk), (ours - disk) / theirs);
+            if (kind == 1)
+                goal("rgba exact: import beside libpng's decode plus the safe write",
+                     ours / (theirs + disk), 1.2);
         }
         const long peak = spawner.peakMemory(kind);
         if (peak > 0)
@@ -229,6 +249,16 @@ int main(int argc, char** argv) {
                  peak / imageBytes, 1.5);
         else
             std::printf("%s: pavmap import failed; no memory figure\n", kinds[kind]);
+    }
+    // The sheet off the palette, by the nearest entry and dithered.
+    const double offDecode = reporter.times["libpngDecode/2"];
+    for (const auto& [matching, limit] : {std::pair{1, 1.5}, std::pair{2, 3.0}}) {
+        const double ours = reporter.times["pavmapImport/2/" + std::to_string(matching)];
+        if (ours > 0 && offDecode > 0)
+            goal(std::string("rgba off the palette, --") + matchings[matching] + ": import " +
+                     std::to_string(int(ours)) + " ms beside decode plus write " +
+                     std::to_string(int(offDecode + disk)) + " ms",
+                 ours / (offDecode + disk), limit);
     }
     benchmark::Shutdown();
     return 0;

@@ -5,9 +5,12 @@
 // colours is cut into a grid of boxes, and each box keeps the few entries that
 // can be nearest to some point inside it: those no farther from the box than
 // the farthest point of the box is from the best single entry. A look-up
-// then measures only those, and finds what the full search would.
+// then measures only those, and finds what the full search would. A box's
+// entries are found when a colour first falls in it, so that a fine grid
+// costs only the boxes a picture's colours visit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -22,19 +25,52 @@ public:
 
     // A colour outside the box around sRGB's colours is first moved to its
     // nearest point inside it (only a colour pushed by dithering can be).
-    Lab clamped(const Lab& colour) const;
-    // The entry nearest to `colour`, which must lie inside the box.
-    std::uint8_t nearest(const Lab& colour) const;
+    Lab clamped(const Lab& c) const {
+        return {std::clamp(c.L, low_.L, high_.L), std::clamp(c.a, low_.a, high_.a),
+                std::clamp(c.b, low_.b, high_.b)};
+    }
+
+    // The entry nearest to `colour`, which must lie inside the box. Inline:
+    // dithering asks it for almost every pixel.
+    std::uint8_t nearest(const Lab& colour) {
+        const std::size_t cell = cellOf(colour);
+        if (boxes_[cell] == unknown) findCandidates(cell);
+        std::uint8_t best = 0;
+        float bestSq = 3.4e38f;
+        const std::uint8_t* at = candidates_.data() + (boxes_[cell] >> 8);
+        const std::uint8_t* end = at + (boxes_[cell] & 255) + 1;
+        // Without branches: which candidate wins is hard to foretell.
+        for (; at != end; ++at) {
+            const float d = squaredDistance(colour, entries_[*at]);
+            const bool nearer = d < bestSq;
+            bestSq = nearer ? d : bestSq;
+            best = nearer ? *at : best;
+        }
+        return best;
+    }
 
 private:
-    static constexpr int cells = 24;  // along each axis
-    int cellOf(const Lab& colour) const;
+    // Along each axis: the boxes' table stays small enough to stay in the
+    // cache, which every look-up reads.
+    static constexpr int cells = 32;
+    static constexpr std::uint32_t unknown = 0xffffffff;
+    void findCandidates(std::size_t cell);
+    std::size_t cellOf(const Lab& c) const {
+        const auto axis = [](float v, float lo, float scale) {
+            return std::size_t(std::clamp(int((v - lo) * scale), 0, cells - 1));
+        };
+        return (axis(c.L, low_.L, scale_.L) * cells + axis(c.a, low_.a, scale_.a)) * cells +
+               axis(c.b, low_.b, scale_.b);
+    }
 
     std::array<Lab, 256> entries_;
     Lab low_, high_, scale_;
-    // The candidates of each box, in rising order of entry, at
-    // candidates_[start_[box]] up to candidates_[start_[box + 1]].
-    std::vector<std::uint32_t> start_;
+    Lab size_;  // of a box
+    // The candidates of each box, in rising order of entry: boxes_[box] is
+    // first << 8 | (count - 1), the first at candidates_[first]; `unknown`
+    // until found. Each box has one candidate at least, and all of them
+    // together fewer than 2^24.
+    std::vector<std::uint32_t> boxes_;
     std::vector<std::uint8_t> candidates_;
 };
 

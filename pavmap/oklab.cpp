@@ -34,6 +34,4 @@ Lab oklab(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
             float(0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)};
 }
 
-float deltaE(const Lab& x, const Lab& y) { return 100.0f * std::sqrt(squaredDistance(x, y)); }
-
 }  // namespace pavmap

@@ -5,6 +5,7 @@
 // distance, on the scale where 1 is about the smallest difference one sees.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace pavmap {
@@ -22,6 +23,6 @@ inline float squaredDistance(const Lab& x, const Lab& y) {
 }
 
 // ΔE between two colours: 100 times their distance in OKLab.
-float deltaE(const Lab& x, const Lab& y);
+inline float deltaE(const Lab& x, const Lab& y) { return 100.0f * std::sqrt(squaredDistance(x, y)); }
 
 }  // namespace pavmap

@@ -32,7 +32,8 @@ PaletteMatch::PaletteMatch(const Palette8& palette, Matching matching,
       nearest_(matching != Matching::exact),
       transparent_(transparentIndex),
       key_(colourKey ? std::int64_t(rgbOf(*colourKey)) : -1),
-      slots_(1024) {
+      slots_(1024),
+      recent_(recentSize, Recent{0, {transparentIndex, false, 0.0f}, false}) {
     for (int i = 0; i < 256; ++i)
         if (nearest_) labs_[std::size_t(i)] = labOfRgb(entryRgb(std::uint8_t(i)));
     // Highest entry first, so that the lowest entry of a shared colour wins.
@@ -46,9 +47,8 @@ PaletteMatch::PaletteMatch(const Palette8& palette, Matching matching,
 
 PaletteMatch::~PaletteMatch() = default;
 
-std::uint32_t PaletteMatch::entryRgb(std::uint8_t i) const { return rgbOf(&palette_[3 * std::size_t(i)]); }
 
-const NearestEntry& PaletteMatch::nearestEntry() {
+NearestEntry& PaletteMatch::nearestEntry() {
     if (!nearestEntry_) nearestEntry_ = std::make_unique<NearestEntry>(labs_);
     return *nearestEntry_;
 }
@@ -94,47 +94,27 @@ PaletteMatch::Mapping PaletteMatch::mapPixel(std::uint32_t rgb, std::uint8_t alp
     return lookUp(rgb).value;
 }
 
-void PaletteMatch::countMapping(const Mapping& m, std::uint8_t alpha) {
-    stats_.partialAlpha += partial(alpha);
-    if (!m.moved) return;
-    ++stats_.moved;
-    stats_.sumDeltaE += m.deltaE;
-    stats_.largestDeltaE = std::max(stats_.largestDeltaE, double(m.deltaE));
-}
-
-void PaletteMatch::count(std::uint32_t rgb, std::uint8_t alpha, std::uint8_t entry,
-                         const Lab& lab) {
-    const bool moved = entryRgb(entry) != rgb;
-    countMapping({entry, moved, moved ? deltaE(lab, labs_[entry]) : 0.0f}, alpha);
-}
 
 std::int64_t PaletteMatch::mapRgba(const std::uint8_t* rgba, const std::uint8_t* rounded,
                                    std::uint32_t n, std::uint8_t* out) {
-    // Pictures hold runs of one colour: a pixel like the one before it maps
-    // like it, without a look-up.
-    std::uint32_t last = 0;
-    Mapping lastMapping{};
-    bool haveLast = false;
     for (std::uint32_t x = 0; x < n; ++x) {
         const std::uint8_t* p = rgba + 4 * std::size_t(x);
         std::uint32_t pixel;
         std::memcpy(&pixel, p, 4);
-        Mapping m;
-        if (haveLast && pixel == last) {
-            m = lastMapping;
-        } else {
-            m = mapPixel(rgbOf(p), p[3]);
-            last = pixel;
-            lastMapping = m;
-            haveLast = true;
+        Recent& recent = recent_[(pixel * 2654435761u) >> (32 - recentBits)];
+        if (recent.pixel != pixel) {
+            const Mapping m = mapPixel(rgbOf(p), p[3]);
+            recent = {pixel, m, m.moved || partial(p[3])};
         }
+        Mapping m = recent.value;
+        bool counted = recent.counted;
         if (rounded && rounded[x] && !transparent(rgbOf(p), p[3])) {
             if (!nearest_) return x;
-            m.moved = true;
+            m.moved = counted = true;
         }
         if (m.index < 0) return x;
         out[x] = std::uint8_t(m.index);
-        if (m.moved || partial(p[3])) countMapping(m, p[3]);
+        if (counted) countMapping(m, p[3]);
     }
     return -1;
 }

@@ -10,6 +10,7 @@
 // difference carried on to its neighbours (see tile_dither.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -76,10 +77,18 @@ public:
     // The OKLab of a colour 0xRRGGBB, looked up once per colour.
     Lab labOf(std::uint32_t rgb);
     const Lab& entryLab(std::uint8_t i) const { return labs_[i]; }
-    std::uint32_t entryRgb(std::uint8_t i) const;
-    const NearestEntry& nearestEntry();
-    // Counts one pixel that took entry `entry` for colour `rgb` of `alpha`.
-    void count(std::uint32_t rgb, std::uint8_t alpha, std::uint8_t entry, const Lab& lab);
+    std::uint32_t entryRgb(std::uint8_t i) const {
+        const std::uint8_t* p = &palette_[3 * std::size_t(i)];
+        return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    NearestEntry& nearestEntry();
+    // Adds what dithering did to some pixels.
+    void add(const MatchStats& more) {
+        stats_.moved += more.moved;
+        stats_.partialAlpha += more.partialAlpha;
+        stats_.sumDeltaE += more.sumDeltaE;
+        stats_.largestDeltaE = std::max(stats_.largestDeltaE, more.largestDeltaE);
+    }
 
 private:
     struct Mapping {
@@ -95,7 +104,13 @@ private:
     Slot& slotFor(std::uint32_t rgb);
     Slot& lookUp(std::uint32_t rgb);
     Mapping mapPixel(std::uint32_t rgb, std::uint8_t alpha);
-    void countMapping(const Mapping& m, std::uint8_t alpha);
+    void countMapping(const Mapping& m, std::uint8_t alpha) {
+        stats_.partialAlpha += alpha != 0 && alpha != 255;
+        if (!m.moved) return;
+        ++stats_.moved;
+        stats_.sumDeltaE += m.deltaE;
+        if (m.deltaE > stats_.largestDeltaE) stats_.largestDeltaE = m.deltaE;
+    }
 
     Palette8 palette_;
     Matching matching_;
@@ -109,6 +124,18 @@ private:
     // size is a power of two; starts with the palette's own colours.
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
+    // In front of it, for the loop over a row, the mapping of recent pixels by
+    // their four bytes as they lie in the row, in a table of a fixed size
+    // where a pixel may push out another. Every place starts as pixel 0
+    // (black of alpha 0), which is transparent.
+    struct Recent {
+        std::uint32_t pixel;
+        Mapping value;
+        bool counted;  // moved, or of partial alpha
+    };
+    static constexpr unsigned recentBits = 10;
+    static constexpr std::size_t recentSize = std::size_t(1) << recentBits;
+    std::vector<Recent> recent_;
 
     std::array<Mapping, 256> entries_{};
     std::array<bool, 256> partialEntry_{};  // entries of partial alpha

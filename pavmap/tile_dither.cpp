@@ -9,7 +9,8 @@ TileDither::TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t c
     : match_(match),
       nearest_(match.nearestEntry()),
       tileW_(tileW),
-      errors_(std::size_t(columns) * 2 * (tileW + 2)) {}
+      errors_(std::size_t(columns) * 2 * (tileW + 2)),
+      recent_(std::size_t(1) << recentBits, RecentLab{0, {}}) {}
 
 void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::uint8_t* rgba,
                          std::uint8_t* out) {
@@ -20,9 +21,8 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
     Lab* below = lines + ((line + 1) % 2) * width + 1;
     std::fill(below - 1, below - 1 + width, Lab{});
 
-    std::uint32_t lastPixel = 0;
-    Lab lastLab{};
-    bool haveLast = false;
+    // What the line did, added to the match's figures once at its end.
+    MatchStats done{};
     for (std::uint32_t x = 0; x < tileW_; ++x) {
         const std::uint8_t* p = rgba + 4 * std::size_t(x);
         const std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
@@ -30,21 +30,23 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
             out[x] = match_.transparentIndex();  // takes and gives no difference
             continue;
         }
-        std::uint32_t pixel;
-        std::memcpy(&pixel, p, 4);
-        if (!haveLast || pixel != lastPixel) {
-            lastLab = match_.labOf(rgb);
-            lastPixel = pixel;
-            haveLast = true;
-        }
+        RecentLab& recent = recent_[(rgb * 2654435761u) >> (32 - recentBits)];
+        if (recent.rgb != rgb + 1) recent = {rgb + 1, match_.labOf(rgb)};
+        const Lab& own = recent.lab;
         const Lab& carried = here[x];
-        const Lab wanted = nearest_.clamped(
-            {lastLab.L + carried.L, lastLab.a + carried.a, lastLab.b + carried.b});
+        const Lab wanted =
+            nearest_.clamped({own.L + carried.L, own.a + carried.a, own.b + carried.b});
         const std::uint8_t entry = nearest_.nearest(wanted);
         out[x] = entry;
-        match_.count(rgb, p[3], entry, lastLab);
-
         const Lab& got = match_.entryLab(entry);
+        done.partialAlpha += p[3] != 255;
+        if (match_.entryRgb(entry) != rgb) {
+            const float moved = deltaE(own, got);
+            ++done.moved;
+            done.sumDeltaE += moved;
+            done.largestDeltaE = std::max(done.largestDeltaE, double(moved));
+        }
+
         const Lab d{wanted.L - got.L, wanted.a - got.a, wanted.b - got.b};
         const auto spread = [&d](Lab& to, float share) {
             to.L += d.L * share;
@@ -57,6 +59,7 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
         spread(below[x], 5.0f / 16);
         spread(below[x + 1], 1.0f / 16);
     }
+    match_.add(done);
 }
 
 }  // namespace pavmap

@@ -25,11 +25,19 @@ public:
 
 private:
     PaletteMatch& match_;
-    const NearestEntry& nearest_;
+    NearestEntry& nearest_;
     std::uint32_t tileW_;
     // For each column, two lines of differences, tileW + 2 each (a place on
     // either side spares the edge tests): the line being mapped and the next.
     std::vector<Lab> errors_;
+    // The OKLab of recent colours, by colour, in a table of a fixed size where
+    // a colour may push out another; rgb is the colour + 1, 0 for none.
+    struct RecentLab {
+        std::uint32_t rgb;
+        Lab lab;
+    };
+    static constexpr unsigned recentBits = 8;
+    std::vector<RecentLab> recent_;
 };
 
 }  // namespace pavmap
