@@ -248,5 +248,37 @@ TEST(Dither, KeepsTheMeanColourOfEveryTileOfAGradientCloser) {
     }
 }
 
+// What the command line says of partial alpha and moved pixels, by mode.
+TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
+    test_support::ScratchDir dir{"pavmap-alpha-cli"};
+    // Red entry 4 opaque, the same at alpha 128, and a colour off the palette.
+    writePng(dir / "sheet.png", rgbaPicture(3, 1, {0xAA0000FF, 0xAA000080, 0xAB0102FF}));
+    struct Run {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> lines;  // each on standard error
+    } const runs[] = {
+        {{}, 1, {"pavmap: sheet.png: pixel (1, 0) has alpha 128;"}},
+        {{"--nearest", "-v"},
+         0,
+         {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
+          "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
+        {{"--dither", "-v"}, 0, {"pavmap: 1 pixels of partial alpha taken as opaque\n"}},
+        {{"--nearest"}, 0, {}},
+    };
+    for (const Run& run : runs) {
+        std::vector<std::string> args = {"import", "sheet.png", "--tile", "1x1", "--force"};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        const auto result = runPavmap(dir.path(), args);
+        SCOPED_TRACE(::testing::PrintToString(run.args));
+        EXPECT_EQ(result.status, run.status) << result.errors;
+        for (const std::string& line : run.lines)
+            EXPECT_NE(result.errors.find(line), std::string::npos) << result.errors;
+        if (run.lines.empty()) {
+            EXPECT_EQ(result.errors, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pavmap_test
