@@ -272,11 +272,12 @@ var pavonelFolder = (() => {
   }
 
   async function addFiles(list) {
+    const elsewhere = 'The folder is in another tab: files are added there, or here once it is moved here.';
     if (where === 'away') {
-      say('The folder is in another tab: files are added there, or here once it is moved here.');
+      say(elsewhere);
       return;
     }
-    await here;  // reading the folder would remove what is written before
+    await whenHere();  // reading the folder would remove what is written before
     const added = [];
     for (const file of list) {
       const problem = nameProblem(file.name);
@@ -286,7 +287,12 @@ var pavonelFolder = (() => {
       }
       const path = folder + '/' + file.name;
       if (FS.analyzePath(path).exists && !window.confirm('Replace ' + file.name + ' in the folder?')) continue;
-      FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (where !== 'here') {  // it moved meanwhile
+        say(elsewhere);
+        return;
+      }
+      FS.writeFile(path, bytes);
       added.push(file.name);
     }
     if (added.length) say('Added ' + added.join(', ') + '.');
@@ -325,9 +331,20 @@ var pavonelFolder = (() => {
     notice.hidden = false;
   }
 
+  let hereWaiters = [];
+  function whenHere() {
+    return where === 'here' ? Promise.resolve() : new Promise((resolve) => hereWaiters.push(resolve));
+  }
+
   function moveTo(place) {
     where = place;
     pavonelPage.folderMoved(place === 'here' ? 'here' : place === 'away' ? 'away' : 'waiting');
+    if (place === 'away') byId('files').replaceChildren();  // this tab's copy is no longer the folder
+    if (place === 'here') {
+      const waiters = hereWaiters;
+      hereWaiters = [];
+      waiters.forEach((w) => w());
+    }
   }
 
   // The lock is this tab's: the folder is read afresh from the store (the
@@ -424,6 +441,8 @@ var pavonelFolder = (() => {
     // Resolves once the folder is first read from the store, seeded and
     // listed: from then on the program may use it.
     arrived: () => here,
+    // Resolves once the folder is here, at once when it is.
+    whenHere,
     // Resolves once every store write begun so far has ended (and the list
     // shows it).
     stored: async () => {
