@@ -219,7 +219,7 @@ var pavonelFolder = (() => {
 
   // Once no file is being written and every store write has ended.
   async function quiet() {
-    while (writing.size || writesPending) await new Promise((resolve) => quietWaiters.push(resolve));
+    while (writing.size || writesPending || storing) await new Promise((resolve) => quietWaiters.push(resolve));
   }
 
   // ---- the list ------------------------------------------------------------
@@ -387,13 +387,16 @@ var pavonelFolder = (() => {
     letGo = null;
   }
 
-  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
+  // Where the browser has no locks (a page served over plain http from
+  // elsewhere than this machine), every tab has the folder: each still
+  // stores only the files it changes.
+  const channel = navigator.locks && typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
   if (channel) channel.onmessage = (e) => { if (e.data === 'give') leave(); };
 
   // Takes the lock: at once if no tab has it, else (asking) once the tab
   // that has it lets go, or (not asking) not at all.
   function takeFolder(ask) {
-    if (!navigator.locks) {  // a browser without locks: every tab has the folder
+    if (!channel) {
       arrive();
       return;
     }
@@ -408,7 +411,7 @@ var pavonelFolder = (() => {
         arrive();
       });
     }).catch((error) => say('The folder could not be taken: ' + reason(error)));
-    if (ask && channel) channel.postMessage('give');
+    if (ask) channel.postMessage('give');
   }
 
   moveHere.addEventListener('click', () => {
