@@ -45,6 +45,10 @@ Application::Application(Control** items) {
     mouseInstallHandler();
     setCursorHook(cursorHook);
     showCursor(1);
+    // A request to end made while the banner waited (it ended the wait) is
+    // taken as the main loop takes one, before anything more is shown: there
+    // is no world yet to lose.
+    if (platform::takeQuitRequest()) command(cmdQuit);
 }
 
 std::int16_t Application::command(std::int16_t code) {

@@ -34,6 +34,14 @@ void push(Keystroke k) {
     ++count;
 }
 
+// A quit request made while the program starts reaches the reader as Esc.
+void giveStartUpEscape() {
+    if (count == 0 && !scanPending && machine::takeStartUpEscape()) {
+        buffer[head] = {27, 0, false};
+        count = 1;
+    }
+}
+
 }  // namespace
 
 void machine::pushKey(std::uint8_t code) { push({code, 0, false}); }
@@ -55,6 +63,7 @@ void machine::beginKeyTurn() {
 bool consoleKeyWaiting() {
     machine::ensureStarted();
     askedThisTurn = true;
+    giveStartUpEscape();
     return scanPending || count > 0;
 }
 
@@ -65,9 +74,11 @@ std::uint8_t consoleReadKey() {
         askedThisTurn = false;
         return pendingScan;
     }
+    giveStartUpEscape();
     while (count == 0) {
         askedThisTurn = true;
         idle();
+        giveStartUpEscape();
     }
     // The reader has its key: it asks again with its next call.
     askedThisTurn = false;

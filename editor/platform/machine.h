@@ -63,6 +63,9 @@ void resetInterrupts();
 void beginIdleTurn();
 void checkIdleAllowed();
 void requestQuit();
+// Whether the console owes its reader an Esc for a quit request made before
+// the program first took one (see quit_request.cpp); true once per request.
+bool takeStartUpEscape();
 void resetQuitRequest();
 // A fresh far heap: no limit, nothing in use. Blocks handed out before stay
 // valid but no longer count against the new machine's limit.

@@ -87,6 +87,19 @@ TEST(StartUp, OnlyAKeyDismissesTheBanner) {
     EXPECT_TRUE(filled(44, 86, 100, 8, 7));  // the world view where the banner stood
 }
 
+TEST(StartUp, AClosedWindowDuringTheBannerQuitsAsQuitDoes) {
+    EditorSession session({}, [] { platform::headless::queue("close\n"); });
+    // The start-up took it, as the main loop takes one: no world to offer for saving.
+    ASSERT_NE(session.app().controls, nullptr);
+    EXPECT_NE(session.app().quit, 0);
+    EXPECT_EQ(platform::headless::pending(), 0u);
+    session.app().run();  // returns at once: it would idle on an empty script otherwise
+    testing::internal::CaptureStdout();
+    session.shutdown();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), farewell);
+    EXPECT_EQ(platform::headless::mode(), platform::modeText);
+}
+
 TEST(StartUp, AButtonHeldThroughTheMouseResetIsWaitedFor) {
     EditorSession session({}, [] {
         platform::headless::queue("down left\nup left\nkey 13\n");

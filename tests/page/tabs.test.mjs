@@ -57,13 +57,20 @@ test('saves in two tabs, the folder moved between them both ways, all survive re
   const demo = readFileSync(join(sourceDir, 'samples/demo.wld'));
   assert.ok(!readFileSync(join(savedA, 'demo.wld')).equals(demo), 'the first tab changes demo.wld');
 
+  const banner = readRgbPng(join(runHeadless(t, 'shot banner.png\nkey 13\n' + quit), 'banner.png')).rgb;
+
   const first = await openEditor(t);
   const second = await first.openTab();
   await noticeShows(second, 'open in another tab');
   assert.equal(await noticeHidden(first), true);
+  assert.equal(await second.page.evaluate('document.querySelectorAll("#files li").length'), 0,
+               'the tab without the folder lists none of it');
+  // A key in the tab without the folder reaches nothing: its banner stays.
+  await second.replayer.run(parseScript('key 13\n'));
 
   await run(first, a[0]);
   await moveFolder(second, first);
+  assert.ok((await second.replayer.picture()).equals(banner), 'the banner is still up');
   await run(second, b[0]);
   await moveFolder(first, second);
   await run(first, a[1]);

@@ -62,7 +62,9 @@ make_work() {
 # the editor's window once it shows a picture.
 start_in_window() {
     xvfb_start 1280x1024
-    "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
+    # SIGINT at its default, as a terminal starts a program: a shell without
+    # job control starts what it puts in the background with SIGINT ignored.
+    env --default-signal=INT "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
     PAVONEL_PID=$!
     WINDOW=
     for _ in $(seq 100); do

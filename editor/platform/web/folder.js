@@ -219,7 +219,7 @@ var pavonelFolder = (() => {
 
   // Once no file is being written and every store write has ended.
   async function quiet() {
-    while (writing.size || writesPending) await new Promise((resolve) => quietWaiters.push(resolve));
+    while (writing.size || writesPending || storing) await new Promise((resolve) => quietWaiters.push(resolve));
   }
 
   // ---- the list ------------------------------------------------------------
@@ -272,11 +272,12 @@ var pavonelFolder = (() => {
   }
 
   async function addFiles(list) {
+    const elsewhere = 'The folder is in another tab: files are added there, or here once it is moved here.';
     if (where === 'away') {
-      say('The folder is in another tab: files are added there, or here once it is moved here.');
+      say(elsewhere);
       return;
     }
-    await here;  // reading the folder would remove what is written before
+    await whenHere();  // reading the folder would remove what is written before
     const added = [];
     for (const file of list) {
       const problem = nameProblem(file.name);
@@ -286,7 +287,12 @@ var pavonelFolder = (() => {
       }
       const path = folder + '/' + file.name;
       if (FS.analyzePath(path).exists && !window.confirm('Replace ' + file.name + ' in the folder?')) continue;
-      FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (where !== 'here') {  // it moved meanwhile
+        say(elsewhere);
+        return;
+      }
+      FS.writeFile(path, bytes);
       added.push(file.name);
     }
     if (added.length) say('Added ' + added.join(', ') + '.');
@@ -325,9 +331,20 @@ var pavonelFolder = (() => {
     notice.hidden = false;
   }
 
+  let hereWaiters = [];
+  function whenHere() {
+    return where === 'here' ? Promise.resolve() : new Promise((resolve) => hereWaiters.push(resolve));
+  }
+
   function moveTo(place) {
     where = place;
     pavonelPage.folderMoved(place === 'here' ? 'here' : place === 'away' ? 'away' : 'waiting');
+    if (place === 'away') byId('files').replaceChildren();  // this tab's copy is no longer the folder
+    if (place === 'here') {
+      const waiters = hereWaiters;
+      hereWaiters = [];
+      waiters.forEach((w) => w());
+    }
   }
 
   // The lock is this tab's: the folder is read afresh from the store (the
@@ -370,13 +387,16 @@ var pavonelFolder = (() => {
     letGo = null;
   }
 
-  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
+  // Where the browser has no locks (a page served over plain http from
+  // elsewhere than this machine), every tab has the folder: each still
+  // stores only the files it changes.
+  const channel = navigator.locks && typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
   if (channel) channel.onmessage = (e) => { if (e.data === 'give') leave(); };
 
   // Takes the lock: at once if no tab has it, else (asking) once the tab
   // that has it lets go, or (not asking) not at all.
   function takeFolder(ask) {
-    if (!navigator.locks) {  // a browser without locks: every tab has the folder
+    if (!channel) {
       arrive();
       return;
     }
@@ -391,7 +411,7 @@ var pavonelFolder = (() => {
         arrive();
       });
     }).catch((error) => say('The folder could not be taken: ' + reason(error)));
-    if (ask && channel) channel.postMessage('give');
+    if (ask) channel.postMessage('give');
   }
 
   moveHere.addEventListener('click', () => {
@@ -424,6 +444,8 @@ var pavonelFolder = (() => {
     // Resolves once the folder is first read from the store, seeded and
     // listed: from then on the program may use it.
     arrived: () => here,
+    // Resolves once the folder is here, at once when it is.
+    whenHere,
     // Resolves once every store write begun so far has ended (and the list
     // shows it).
     stored: async () => {

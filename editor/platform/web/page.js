@@ -29,14 +29,8 @@ var pavonelPage = (() => {
   // another tab, the program takes no input at all. Resizes of the screen
   // area ahead of any input need not wait.
   let folderAt = 'waiting';  // 'waiting' for it, 'here', or 'away' in another tab
-  let folderWaiters = [];
   function folderMoved(place) {
     folderAt = place;
-    if (place === 'here') {
-      const waiters = folderWaiters;
-      folderWaiters = [];
-      waiters.forEach((w) => w());
-    }
     if (place === 'away') {
       const kept = events.filter((e) => e.kind === kinds.resized);
       events.length = 0;
@@ -257,10 +251,7 @@ var pavonelPage = (() => {
     // Once the folder is read from IndexedDB and listed.
     folderRead: pavonelFolder.arrived,
     // Once the folder is here (again), after a move from another tab.
-    folderHere: () => new Promise((resolve) => {
-      if (folderAt === 'here') resolve();
-      else folderWaiters.push(resolve);
-    }),
+    folderHere: pavonelFolder.whenHere,
     // Whether every file written so far is stored (and listed).
     stored: pavonelFolder.stored,
     framesDrawn: () => framesDrawn,
