@@ -50,12 +50,15 @@ build_library() {
     echo "$version" >"$stamp"
 }
 
+# apt's and dpkg-source's messages are kept in a log, shown on a failure.
+"$source_dir/scripts/debian-sources.sh" "$build/sources" \
+    zlib libpng1.6 pugixml libsdl2 googletest cli11 nlohmann-json3 \
+    >"$build/sources.list" 2>"$build/sources.log" || { cat "$build/sources.log" >&2; exit 1; }
 declare -A folder version
 while read -r package v f; do
     version[$package]=$v
     folder[$package]=$f
-done < <("$source_dir/scripts/debian-sources.sh" "$build/sources" \
-    zlib libpng1.6 pugixml libsdl2 googletest cli11 nlohmann-json3)
+done <"$build/sources.list"
 
 # zlib's project would make a DLL too, with a resource file Debian's source
 # leaves out: the static library alone, under the name the finders look for.
