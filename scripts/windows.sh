@@ -93,6 +93,15 @@ for exe in "${exes[@]}"; do
         echo "$exe imports DLLs that Windows does not have: $others" >&2
         exit 1
     fi
+    # The editor is a window program (no console window opens beside it), the
+    # others console programs.
+    want="Windows CUI"
+    [ "$exe" = editor/app/pavonel.exe ] && want="Windows GUI"
+    subsystem=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p')
+    if [ "$subsystem" != "$want" ]; then
+        echo "$exe is built as a ${subsystem:-unknown} program, not as a $want one" >&2
+        exit 1
+    fi
 done
 
 # The download: the programs without their debugging information, the demo
