@@ -50,12 +50,15 @@ build_library() {
     echo "$version" >"$stamp"
 }
 
+# apt's and dpkg-source's messages are kept in a log, shown on a failure.
+"$source_dir/scripts/debian-sources.sh" "$build/sources" \
+    zlib libpng1.6 pugixml libsdl2 googletest cli11 nlohmann-json3 \
+    >"$build/sources.list" 2>"$build/sources.log" || { cat "$build/sources.log" >&2; exit 1; }
 declare -A folder version
 while read -r package v f; do
     version[$package]=$v
     folder[$package]=$f
-done < <("$source_dir/scripts/debian-sources.sh" "$build/sources" \
-    zlib libpng1.6 pugixml libsdl2 googletest cli11 nlohmann-json3)
+done <"$build/sources.list"
 
 # zlib's project would make a DLL too, with a resource file Debian's source
 # leaves out: the static library alone, under the name the finders look for.
@@ -88,6 +91,15 @@ for exe in "${exes[@]}"; do
         tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
     if [ -n "$others" ]; then
         echo "$exe imports DLLs that Windows does not have: $others" >&2
+        exit 1
+    fi
+    # The editor is a window program (no console window opens beside it), the
+    # others console programs.
+    want="Windows CUI"
+    [ "$exe" = editor/app/pavonel.exe ] && want="Windows GUI"
+    subsystem=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p')
+    if [ "$subsystem" != "$want" ]; then
+        echo "$exe is built as a ${subsystem:-unknown} program, not as a $want one" >&2
         exit 1
     fi
 done
