@@ -2,21 +2,8 @@
 // Asyncify, which cannot suspend a static constructor or destructor, so the
 // main screen and the application are built and destroyed here, inside main,
 // in the order the desktop program's start-up and exit do it.
-#include <new>
-
-#include "app/application.h"
-#include "app/main_screen.h"
+#include "app/application_slot.h"
 #include "world/world_view.h"
-
-namespace {
-// Room for the one application: the Quit button takes its address before it
-// is constructed, as at the desktop program's start-up.
-union ApplicationSlot {
-    ApplicationSlot() {}
-    ~ApplicationSlot() {}
-    Application app;
-};
-}  // namespace
 
 // Whether leaving now would lose a modified world: the page asks the browser
 // to confirm before it is closed or reloaded.
@@ -24,9 +11,7 @@ extern "C" int pavonelUnsavedWork() { return mainWorldView != nullptr && mainWor
 
 int main() {
     ApplicationSlot slot;
-    buildMainScreen(&slot.app);
-    new (&slot.app) Application(mainControls);
-    slot.app.run();
-    slot.app.~Application();
+    slot.start().run();
+    slot.end();
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "support/editor_session.h"
 
 #include <cstring>
-#include <new>
 
 #include "app/main_screen.h"
 #include "platform/headless/headless.h"
@@ -31,10 +30,7 @@ EditorSession::~EditorSession() {
 void EditorSession::start(std::string_view settings, const std::function<void()>& prepare) {
     platform::headless::boot(settings);
     prepare();
-    // As the program starts: the main screen first, its Quit button given the
-    // address of the application built right after it.
-    buildMainScreen(&slot_.app);
-    new (&slot_.app) Application(mainControls);
+    slot_.start();
     alive_ = true;
 }
 
@@ -61,7 +57,7 @@ void EditorSession::run(std::string_view script, std::string_view answers,
     // One turn more than the main loop needs: a loop that ended before the
     // script did leaves more, and the checks in it undone.
     call([] {});
-    slot_.app.run();
+    slot_.app().run();
     EXPECT_LE(platform::headless::pending(), 1u) << "the main loop ended before the script did";
 }
 
@@ -69,7 +65,7 @@ void EditorSession::shutdown(std::string_view answers) {
     if (!alive_) return;
     if (!answers.empty()) act(answers);
     alive_ = false;
-    slot_.app.~Application();
+    slot_.end();
 }
 
 WorldView& world() { return *mainWorldView; }

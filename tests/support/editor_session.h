@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/application_slot.h"
 #include "app/main_screen.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -53,7 +54,7 @@ public:
     // afterwards run in run().
     void start(std::string_view settings = {},
                const std::function<void()>& prepare = answerBanner);
-    Application& app() { return slot_.app; }
+    Application& app() { return slot_.app(); }
     const ScratchDir& folder() const { return folder_; }
 
     // Script lines queued for the main loop (each ended by a newline here).
@@ -75,11 +76,7 @@ public:
 
 private:
     ScratchDir folder_;
-    union Slot {
-        Slot() {}
-        ~Slot() {}
-        Application app;
-    } slot_;
+    ApplicationSlot slot_;
     bool alive_ = false;
 };
 
