@@ -94,9 +94,9 @@ void importMapFile(const ImportOptions& options, const Context& context,
     // stand-in or padding tile, and the world keeps them as the editor does.
     if (r.pastEnd)
         std::fprintf(stderr,
-                     "pavmap: warning: %s: %u cells use a tile past the %u of the tile set (a "
-                     "stand-in or padding place of the sheet); the world keeps them\n",
-                     job.map.c_str(), r.pastEnd, r.tiles);
+                     "pavmap: warning: %s: %u cells use a tile past the %u of the tile set, %u "
+                     "of them a padding place of the sheet; the world keeps them\n",
+                     job.map.c_str(), r.pastEnd, r.tiles, r.onPadding);
     reportMatch(context, options, r.stats);
 }
 

@@ -1,6 +1,7 @@
 #include "pavmap/map_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -118,6 +119,11 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
     report.pastEnd = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(), [&](std::uint8_t c) {
         return c != wld::emptyCell && c >= world.tiles;
     }));
+    std::array<bool, 256> padding{};
+    for (const std::uint32_t id : map.tileset.padding)
+        if (id < wld::emptyCell) padding[id] = true;
+    report.onPadding = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(),
+                                                   [&](std::uint8_t c) { return c >= world.tiles && padding[c]; }));
     return report;
 }
 

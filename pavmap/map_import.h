@@ -32,6 +32,7 @@ struct MapReport {
     std::string tileSet;        // the TIL written, or left as it was
     std::string unusableName;   // a tile set name in the map that is no plain file name
     std::uint32_t pastEnd = 0;  // cells naming a tile the tileset does not have
+    std::uint32_t onPadding = 0;  // of which cells on a tile marked as padding
     MatchStats stats;
 };
 

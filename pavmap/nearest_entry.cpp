@@ -28,7 +28,7 @@ NearestEntry::NearestEntry(const std::array<Lab, 256>& entries)
     scale_ = {1.0f / size_.L, 1.0f / size_.a, 1.0f / size_.b};
 }
 
-void NearestEntry::findCandidates(std::size_t cell) {
+std::uint32_t NearestEntry::findCandidates(std::size_t cell) {
     const std::size_t i = cell / (cells * cells), j = cell / cells % cells, k = cell % cells;
     const float lo[3] = {low_.L + i * size_.L, low_.a + j * size_.a, low_.b + k * size_.b};
     const float hi[3] = {lo[0] + size_.L, lo[1] + size_.a, lo[2] + size_.b};
@@ -52,6 +52,7 @@ void NearestEntry::findCandidates(std::size_t cell) {
     for (std::size_t e = 0; e < 256; ++e)
         if (nearSq[e] <= bound) candidates_.push_back(std::uint8_t(e));
     boxes_[cell] = std::uint32_t(first) << 8 | std::uint32_t(candidates_.size() - first - 1);
+    return boxes_[cell];
 }
 
 }  // namespace pavmap

@@ -30,15 +30,17 @@ public:
                 std::clamp(c.b, low_.b, high_.b)};
     }
 
-    // The entry nearest to `colour`, which must lie inside the box. Inline:
-    // dithering asks it for almost every pixel.
+    // The entry nearest to `colour`, which must lie inside the box. In the
+    // header, for the compiler to inline where it pays: dithering asks it for
+    // almost every pixel.
     std::uint8_t nearest(const Lab& colour) {
         const std::size_t cell = cellOf(colour);
-        if (boxes_[cell] == unknown) findCandidates(cell);
+        std::uint32_t box = boxes_[cell];
+        if (box == unknown) box = findCandidates(cell);
         std::uint8_t best = 0;
         float bestSq = 3.4e38f;
-        const std::uint8_t* at = candidates_.data() + (boxes_[cell] >> 8);
-        const std::uint8_t* end = at + (boxes_[cell] & 255) + 1;
+        const std::uint8_t* at = candidates_.data() + (box >> 8);
+        const std::uint8_t* end = at + (box & 255) + 1;
         // Without branches: which candidate wins is hard to foretell.
         for (; at != end; ++at) {
             const float d = squaredDistance(colour, entries_[*at]);
@@ -54,7 +56,8 @@ private:
     // cache, which every look-up reads.
     static constexpr int cells = 32;
     static constexpr std::uint32_t unknown = 0xffffffff;
-    void findCandidates(std::size_t cell);
+    // Finds the candidates of a box; returns its place in boxes_.
+    std::uint32_t findCandidates(std::size_t cell);
     std::size_t cellOf(const Lab& c) const {
         const auto axis = [](float v, float lo, float scale) {
             return std::size_t(std::clamp(int((v - lo) * scale), 0, cells - 1));

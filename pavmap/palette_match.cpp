@@ -106,6 +106,11 @@ std::int64_t PaletteMatch::mapRgba(const std::uint8_t* rgba, const std::uint8_t*
             const Mapping m = mapPixel(rgbOf(p), p[3]);
             recent = {pixel, m, m.moved || partial(p[3])};
         }
+        // The common case: a pixel of an 8-bit sheet that maps as it is.
+        if (!recent.counted && !rounded && recent.value.index >= 0) {
+            out[x] = std::uint8_t(recent.value.index);
+            continue;
+        }
         Mapping m = recent.value;
         bool counted = recent.counted;
         if (rounded && rounded[x] && !transparent(rgbOf(p), p[3])) {

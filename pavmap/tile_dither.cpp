@@ -22,7 +22,8 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
     std::fill(below - 1, below - 1 + width, Lab{});
 
     // What the line did, added to the match's figures once at its end.
-    MatchStats done{};
+    std::uint32_t moved = 0, partialAlpha = 0;
+    float sumDeltaE = 0, largestDeltaE = 0;
     for (std::uint32_t x = 0; x < tileW_; ++x) {
         const std::uint8_t* p = rgba + 4 * std::size_t(x);
         const std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
@@ -39,12 +40,12 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
         const std::uint8_t entry = nearest_.nearest(wanted);
         out[x] = entry;
         const Lab& got = match_.entryLab(entry);
-        done.partialAlpha += p[3] != 255;
+        partialAlpha += p[3] != 255;
         if (match_.entryRgb(entry) != rgb) {
-            const float moved = deltaE(own, got);
-            ++done.moved;
-            done.sumDeltaE += moved;
-            done.largestDeltaE = std::max(done.largestDeltaE, double(moved));
+            const float difference = deltaE(own, got);
+            ++moved;
+            sumDeltaE += difference;
+            largestDeltaE = std::max(largestDeltaE, difference);
         }
 
         const Lab d{wanted.L - got.L, wanted.a - got.a, wanted.b - got.b};
@@ -59,6 +60,11 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
         spread(below[x], 5.0f / 16);
         spread(below[x + 1], 1.0f / 16);
     }
+    MatchStats done;
+    done.moved = moved;
+    done.partialAlpha = partialAlpha;
+    done.sumDeltaE = sumDeltaE;
+    done.largestDeltaE = largestDeltaE;
     match_.add(done);
 }
 

@@ -33,6 +33,8 @@ struct TiledTileset {
     // How many of the tiles are a tile set's own, when the tileset says so
     // (a map that pavmap exported: grey tiles for missing ones may follow).
     std::optional<std::uint32_t> ownTiles;
+    // The ids of the tiles marked as padding (a map that pavmap exported).
+    std::vector<std::uint32_t> padding;
     std::string where;  // the file that describes the tileset, for messages
 
     // The tiles that go into the TIL.

@@ -145,6 +145,17 @@ TiledTileset tilesetFromObject(const json& object, const std::string& path) {
             if (property.is_object() && text(property, "name") == tilCountProperty)
                 t.ownTiles = number(property, "value", std::string("the property ") +
                                                            tilCountProperty, path);
+    if (const auto tiles = object.find("tiles"); tiles != object.end() && tiles->is_array())
+        for (const json& tile : *tiles) {
+            const auto properties = tile.is_object() ? tile.find("properties") : tile.end();
+            if (!tile.is_object() || properties == tile.end() || !properties->is_array()) continue;
+            for (const json& property : *properties) {
+                if (!property.is_object() || text(property, "name") != paddingProperty) continue;
+                const auto value = property.find("value");
+                if (value != property.end() && value->is_boolean() && value->get<bool>())
+                    t.padding.push_back(number(tile, "id", "a tile", path));
+            }
+        }
     return t;
 }
 

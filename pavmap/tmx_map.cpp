@@ -72,6 +72,12 @@ TiledTileset tilesetFromNode(pugi::xml_node node, const std::string& path) {
     const pugi::xml_node own =
         node.child("properties").find_child_by_attribute("property", "name", tilCountProperty);
     if (own) t.ownTiles = number(own, "value", path);
+    for (const pugi::xml_node tile : node.children("tile")) {
+        const pugi::xml_node mark =
+            tile.child("properties").find_child_by_attribute("property", "name", paddingProperty);
+        if (mark && std::strcmp(mark.attribute("value").value(), "true") == 0)
+            t.padding.push_back(number(tile, "id", path));
+    }
     return t;
 }
 

@@ -5,6 +5,7 @@
 // padding or a tile past the TIL's own.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -132,22 +133,33 @@ TEST(SheetLayoutImport, CellsOnPaddingAreKeptAndCounted) {
     test_support::ScratchDir dir{"pavmap-layout"};
     test_support::writeTil(dir / "set.til", 8, 8, 251);  // prime: padded
     test_support::writeWld(dir / "set.wld", "set.til", 3, 1, {0, 250, 255});
-    ASSERT_EQ(runPavmap(dir.path(), {"export", "set.wld", "-o", "ours.tmx"}).status, 0);
-    std::string map = readText(dir / "ours.tmx");
     // Two cells painted with padding places 251 and 254 (global ids 252, 255).
-    const std::string row = "1,251,0";
-    const std::size_t at = map.find(row);
-    ASSERT_NE(at, std::string::npos) << map;
-    map.replace(at, row.size(), "252,251,255");
-    std::ofstream(dir / "painted.tmx", std::ios::binary) << map;
-    const auto imported = runPavmap(dir.path(), {"import", "painted.tmx", "-o", "back.wld"});
-    ASSERT_EQ(imported.status, 0) << imported.errors;
-    EXPECT_EQ(imported.errors,
-              "pavmap: warning: painted.tmx: 2 cells use a tile past the 251 of the tile set (a "
-              "stand-in or padding place of the sheet); the world keeps them\n");
-    const Bytes back = readBytes(dir / "back.wld");
-    ASSERT_GE(back.size(), 3u);
-    EXPECT_EQ(Bytes(back.end() - 3, back.end()), Bytes({251, 250, 254}));
+    const std::vector<std::uint32_t> painted = {252, 251, 255};
+    for (const std::string map : {"ours.tmx", "ours.tmj"}) {
+        SCOPED_TRACE(map);
+        ASSERT_EQ(runPavmap(dir.path(), {"export", "set.wld", "-o", map}).status, 0);
+        std::string text = readText(dir / map);
+        if (map == "ours.tmx") {
+            const std::size_t at = text.find("1,251,0");
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at, 7, "252,251,255");
+        } else {
+            auto json = nlohmann::json::parse(text);
+            json["layers"][0]["data"] = painted;
+            text = json.dump();
+        }
+        const std::string paintedMap = "painted" + map.substr(4);
+        std::ofstream(dir / paintedMap, std::ios::binary) << text;
+        const auto imported =
+            runPavmap(dir.path(), {"import", paintedMap, "-o", "back.wld", "--force"});
+        ASSERT_EQ(imported.status, 0) << imported.errors;
+        EXPECT_EQ(imported.errors, "pavmap: warning: " + paintedMap +
+                                       ": 2 cells use a tile past the 251 of the tile set, 2 of "
+                                       "them a padding place of the sheet; the world keeps them\n");
+        const Bytes back = readBytes(dir / "back.wld");
+        ASSERT_GE(back.size(), 3u);
+        EXPECT_EQ(Bytes(back.end() - 3, back.end()), Bytes({251, 250, 254}));
+    }
 }
 
 // --columns, --scale and --grid of a tile set's picture.
