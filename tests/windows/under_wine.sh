@@ -9,7 +9,8 @@
 #     it writes, and its status, the same as the Linux build's;
 #   - pavmap.exe on a world named with '\', whose tile set is found beside it;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
-#     and quit by the real-window test.
+#     and quit, and closed by the display with a modified world, by the
+#     real-window tests.
 # Wine's prefix is made once, in the run's own folder, with one Wine server
 # kept for the whole run; the folder, the server and its processes, and the X
 # server go when it ends.
@@ -105,5 +106,10 @@ WRAPPER
 chmod +x "$bin/pavonel"
 window() { "$source_dir/tests/window/paint_and_save.sh" "$bin/pavonel" "$samples"; }
 check "window: load, paint, save, quit" window
+closing() {
+    "$source_dir/tests/window/close_and_save.sh" "$bin/pavonel" "$samples" \
+        "$linux/tests/window/close_window"
+}
+check "window: closed with a modified world, saved at the question" closing
 
 exit $status
