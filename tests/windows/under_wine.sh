@@ -7,7 +7,8 @@
 #     POSIX's own and skipped);
 #   - pavonel-headless.exe on the scenario scripts: every dump, shot and file
 #     it writes, and its status, the same as the Linux build's;
-#   - pavmap.exe on a world named with '\', whose tile set is found beside it;
+#   - pavmap.exe on a world named with '\', whose tile set is found beside it,
+#     twice, the second time replacing the first picture;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
 #     real-window tests.
@@ -92,9 +93,13 @@ backslash() {
     mkdir -p "$dir/linux/sub" "$dir/windows/sub"
     cp "$samples/demo.til" "$samples/demo.wld" "$dir/linux/sub/"
     cp "$samples/demo.til" "$samples/demo.wld" "$dir/windows/sub/"
+    # Twice: the picture of the first run is no input of the second, which
+    # replaces it.
     (cd "$dir/linux" && "$linux/pavmap/pavmap" render sub/demo.wld) &&
         (cd "$dir/windows" && wine "$bin/pavmap.exe" render 'sub\demo.wld' >/dev/null) &&
-        cmp "$dir/linux/sub/demo.png" "$dir/windows/sub/demo.png"
+        (cd "$dir/windows" && wine "$bin/pavmap.exe" render 'sub\demo.wld' >/dev/null) &&
+        cmp "$dir/linux/sub/demo.png" "$dir/windows/sub/demo.png" &&
+        [ "$(ls "$dir/windows/sub")" = "$(printf 'demo.png\ndemo.til\ndemo.wld')" ]
 }
 check "world named with a backslash" backslash
 
