@@ -50,8 +50,9 @@ public:
     // The temporary file, for callers that write it themselves (-1 before begin).
     int fd() const { return fd_; }
     // Writes all n bytes, going on after short writes; 0, or the errno (ENOSPC
-    // for a write that makes no progress). Every megabyte written is handed to
-    // the disk to write out while the caller goes on.
+    // for a write that makes no progress). On Linux every megabyte written is
+    // handed to the disk to write out while the caller goes on; elsewhere the
+    // flush at the end writes it all.
     int write(const void* data, std::size_t n);
     // Flushes the temporary file to the disk: after this only the rename is
     // left, and nothing more can be written. 0, or the errno of the failure.
@@ -73,7 +74,8 @@ private:
     int folder_ = -1;
     std::string name_;    // the target's name in folder_, else its whole path
     std::string temp_;    // the temporary file's, in the same form; empty while it has none
-    // What write has written, and how much of it the disk was asked to start on.
+    // What write has written, and how much of it the disk was asked to start on
+    // (on Linux, which takes the hint).
     static constexpr std::uint64_t writebackStep = 1 << 20;
     std::uint64_t written_ = 0;
     std::uint64_t queued_ = 0;

@@ -88,7 +88,7 @@ system_dlls='^(advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shel
 exes=(editor/app/pavonel.exe converter/pavconv.exe pavmap/pavmap.exe editor/app/pavonel-headless.exe)
 for exe in "${exes[@]}"; do
     others=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | sed -n 's/^\s*DLL Name: //p' |
-        tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
+        tr '[:upper:]' '[:lower:]' | grep -Ev "$system_dlls" || true)
     if [ -n "$others" ]; then
         echo "$exe imports DLLs that Windows does not have: $others" >&2
         exit 1

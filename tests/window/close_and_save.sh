@@ -45,6 +45,7 @@ wait_exit
     done
 } >"$WORK/expected.wld"
 cmp "$WORK/expected.wld" "$WORK/closed.wld" || fail "closed.wld does not hold the world painted"
-grep -qx 'Thank you for using my software, hope you enjoyed it!' "$WORK/stdout" ||
+# A Windows program ends its lines with CR LF.
+tr -d '\r' <"$WORK/stdout" | grep -qx 'Thank you for using my software, hope you enjoyed it!' ||
     fail "no farewell on standard output: $(cat "$WORK/stdout")"
 echo "close_and_save ($how): ok"

@@ -7,9 +7,11 @@
 #     POSIX's own and skipped);
 #   - pavonel-headless.exe on the scenario scripts: every dump, shot and file
 #     it writes, and its status, the same as the Linux build's;
-#   - pavmap.exe on a world named with '\', whose tile set is found beside it;
+#   - pavmap.exe on a world named with '\', whose tile set is found beside it,
+#     twice, the second time replacing the first picture;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
-#     and quit by the real-window test.
+#     and quit, and closed by the display with a modified world, by the
+#     real-window tests.
 # Wine's prefix is made once, in the run's own folder, with one Wine server
 # kept for the whole run; the folder, the server and its processes, and the X
 # server go when it ends.
@@ -91,9 +93,13 @@ backslash() {
     mkdir -p "$dir/linux/sub" "$dir/windows/sub"
     cp "$samples/demo.til" "$samples/demo.wld" "$dir/linux/sub/"
     cp "$samples/demo.til" "$samples/demo.wld" "$dir/windows/sub/"
+    # Twice: the picture of the first run is no input of the second, which
+    # replaces it.
     (cd "$dir/linux" && "$linux/pavmap/pavmap" render sub/demo.wld) &&
         (cd "$dir/windows" && wine "$bin/pavmap.exe" render 'sub\demo.wld' >/dev/null) &&
-        cmp "$dir/linux/sub/demo.png" "$dir/windows/sub/demo.png"
+        (cd "$dir/windows" && wine "$bin/pavmap.exe" render 'sub\demo.wld' >/dev/null) &&
+        cmp "$dir/linux/sub/demo.png" "$dir/windows/sub/demo.png" &&
+        [ "$(ls "$dir/windows/sub")" = "$(printf 'demo.png\ndemo.til\ndemo.wld')" ]
 }
 check "world named with a backslash" backslash
 
@@ -105,5 +111,10 @@ WRAPPER
 chmod +x "$bin/pavonel"
 window() { "$source_dir/tests/window/paint_and_save.sh" "$bin/pavonel" "$samples"; }
 check "window: load, paint, save, quit" window
+closing() {
+    "$source_dir/tests/window/close_and_save.sh" "$bin/pavonel" "$samples" \
+        "$linux/tests/window/close_window"
+}
+check "window: closed with a modified world, saved at the question" closing
 
 exit $status
