@@ -44,7 +44,8 @@ test('a saved world survives a reload, loads again, and downloads byte for byte'
   });
   const done = editor.browser.next('Browser.downloadProgress', (p) => p.state !== 'inProgress');
   const index = Object.keys(await listedFiles(editor.page)).indexOf('painted.wld');
-  await clickElement(editor.page, `#files li:nth-child(${index + 1}) a`);
+  await clickElement(editor.page, `#files li:nth-child(${index + 1})`);
+  await clickElement(editor.page, '#download');
   assert.equal((await done).state, 'completed');
   assert.ok(readFileSync(join(downloads, 'painted.wld')).equals(saved), 'the download is the saved file');
   assert.deepEqual(editor.problems, []);

@@ -142,10 +142,25 @@ export function listedFiles(page) {
     [li.querySelector('.name').textContent, parseInt(li.querySelector('.size').textContent, 10)])))`);
 }
 
-// A real click of the left button at the middle of an element of the page.
+// A real click of the left button at the middle of an element of the page,
+// scrolled into view first, as a user would, once it stands still: the
+// element's place is taken when two frames in a row find it (looked up
+// afresh, as the page may draw it anew) in the same place.
 export async function clickElement(page, selector) {
-  const r = await page.evaluate(`JSON.parse(JSON.stringify(
-    document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect()))`);
+  const r = await page.evaluate(`new Promise((resolve) => {
+    let last = '';
+    const look = () => {
+      const element = document.querySelector(${JSON.stringify(selector)});
+      element.scrollIntoView({ block: 'nearest' });
+      const place = JSON.stringify(element.getBoundingClientRect());
+      if (place === last) resolve(JSON.parse(place));
+      else {
+        last = place;
+        requestAnimationFrame(look);
+      }
+    };
+    look();
+  })`);
   const at = { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at });
   await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...at, button: 'left', buttons: 1, clickCount: 1 });

@@ -6,6 +6,9 @@ import { join, resolve } from 'node:path';
 
 import { scratchFolder, sourceDir } from './session.mjs';
 
+export const sample = (name) => readFileSync(join(sourceDir, 'samples', name));
+export const demo = { 'demo.til': sample('demo.til'), 'demo.wld': sample('demo.wld') };
+
 const nativeBuild = resolve(process.env.PAVONEL_BUILD || join(sourceDir, 'build'));
 const programs = {
   pavmap: join(nativeBuild, 'pavmap/pavmap'),
@@ -42,4 +45,29 @@ export async function runInPage(page, words, inputs = {}) {
   result.outputs = Object.fromEntries(
     Object.entries(result.outputs).map(([n, b]) => [n, Buffer.from(b, 'base64')]));
   return result;
+}
+
+// The demo world as Tiled maps whose tileset lies in a file of its own, as
+// Tiled itself writes them, made from pavmap's own export.
+export function tiledFiles(t, name = 'demo') {
+  const tmx = runCommandLine(t, ['pavmap', 'export', 'demo.wld', '-o', 'demo.tmx'], demo).outputs;
+  const tmj = runCommandLine(t, ['pavmap', 'export', 'demo.wld', '-o', 'demo.tmj'], demo).outputs;
+  const sheetName = Object.keys(tmx).find((n) => n.endsWith('.png'));
+  // The map names the tile set its import makes: NAME.til.
+  const xml = tmx['demo.tmx'].toString('utf8').replace('value="demo.til"', `value="${name}.til"`);
+  const tileset = xml.match(/<tileset firstgid="1"([^>]*)>[\s\S]*?<\/tileset>/);
+  // The tileset is named as the map, and so is the tile set an import makes.
+  const tsx = '<?xml version="1.0" encoding="UTF-8"?>\n' +
+    tileset[0].replace(' firstgid="1"', '').replace(/ name="[^"]*"/, ` name="${name}"`) + '\n';
+  const map = JSON.parse(tmj['demo.tmj'].toString('utf8').replace('"demo.til"', `"${name}.til"`));
+  const { firstgid, ...tsj } = map.tilesets[0];
+  map.tilesets = [{ firstgid, source: `${name}.tsj` }];
+  return {
+    sheetName,
+    sheet: tmx[sheetName],
+    tmx: Buffer.from(xml.replace(tileset[0], `<tileset firstgid="1" source="${name}.tsx"/>`)),
+    tsx: Buffer.from(tsx),
+    tmj: Buffer.from(JSON.stringify(map)),
+    tsj: Buffer.from(JSON.stringify({ ...tsj, name, type: 'tileset' })),
+  };
 }

@@ -2,38 +2,10 @@
 // command line on the same files gives the same status, the same messages and
 // the same bytes.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { openEditor, sourceDir } from './session.mjs';
-import { runCommandLine, runInPage } from './tools.mjs';
-
-const sample = (name) => readFileSync(join(sourceDir, 'samples', name));
-const demo = { 'demo.til': sample('demo.til'), 'demo.wld': sample('demo.wld') };
-
-// The demo world as Tiled maps whose tileset lies in a file of its own, as
-// Tiled itself writes them, made from pavmap's own export.
-function tiledFiles(t) {
-  const tmx = runCommandLine(t, ['pavmap', 'export', 'demo.wld', '-o', 'demo.tmx'], demo).outputs;
-  const tmj = runCommandLine(t, ['pavmap', 'export', 'demo.wld', '-o', 'demo.tmj'], demo).outputs;
-  const sheetName = Object.keys(tmx).find((n) => n.endsWith('.png'));
-  const xml = tmx['demo.tmx'].toString('utf8');
-  const tileset = xml.match(/<tileset firstgid="1"([^>]*)>[\s\S]*?<\/tileset>/);
-  const tsx = '<?xml version="1.0" encoding="UTF-8"?>\n' +
-    tileset[0].replace(' firstgid="1"', '') + '\n';
-  const map = JSON.parse(tmj['demo.tmj'].toString('utf8'));
-  const { firstgid, ...tsj } = map.tilesets[0];
-  map.tilesets = [{ firstgid, source: 'demo.tsj' }];
-  return {
-    sheetName,
-    sheet: tmx[sheetName],
-    tmx: Buffer.from(xml.replace(tileset[0], '<tileset firstgid="1" source="demo.tsx"/>')),
-    tsx: Buffer.from(tsx),
-    tmj: Buffer.from(JSON.stringify(map)),
-    tsj: Buffer.from(JSON.stringify({ ...tsj, type: 'tileset' })),
-  };
-}
+import { openEditor } from './session.mjs';
+import { demo, runCommandLine, runInPage, sample, tiledFiles } from './tools.mjs';
 
 test('pavmap and pavconv in the page write what the command line writes', { timeout: 60000 }, async (t) => {
   const tiled = tiledFiles(t);

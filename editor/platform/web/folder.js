@@ -231,31 +231,11 @@ var pavonelFolder = (() => {
       .sort();
   }
 
-  let downloadUrl = null;
+  // The file panel (web/panel.js) shows the folder: it hears of every change.
+  const listeners = [];
   function listFiles() {
-    const list = byId('files');
-    list.replaceChildren();
-    for (const name of files()) {
-      const path = folder + '/' + name;
-      const item = document.createElement('li');
-      const link = document.createElement('a');
-      link.textContent = 'Download';
-      link.download = name;
-      link.href = '#';
-      link.addEventListener('click', () => {
-        if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-        downloadUrl = URL.createObjectURL(new Blob([FS.readFile(path)]));
-        link.href = downloadUrl;
-      });
-      const label = document.createElement('span');
-      label.className = 'name';
-      label.textContent = name;
-      const size = document.createElement('span');
-      size.className = 'size';
-      size.textContent = FS.stat(path).size + ' bytes';
-      item.append(label, size, link);
-      list.append(item);
-    }
+    const names = files();
+    listeners.forEach((l) => l(names));
   }
 
   // ---- files brought in ----------------------------------------------------
@@ -278,8 +258,12 @@ var pavonelFolder = (() => {
       return;
     }
     await whenHere();  // reading the folder would remove what is written before
+    // Art (PNG sheets, Tiled maps) comes in through pavmap's import.
+    const art = list.filter((f) => pavonelPanel.isArt(f.name));
+    if (art.length) pavonelPanel.bringArt(art);
+    else pavonelPanel.starting();
     const added = [];
-    for (const file of list) {
+    for (const file of list.filter((f) => !art.includes(f))) {
       const problem = nameProblem(file.name);
       if (problem) {
         say('"' + file.name + '" was not added: ' + problem + '.');
@@ -441,6 +425,18 @@ var pavonelFolder = (() => {
   (Module.preRun = Module.preRun || []).unshift(enterFolder);
 
   return {
+    path: folder,
+    // The names of the folder's files, sorted.
+    files,
+    nameProblem,
+    // Calls `listener(names)` with the folder's files once it is here, and
+    // again each time the list changes.
+    onChange: (listener) => {
+      listeners.push(listener);
+      here.then(() => listener(files()));
+    },
+    // Stores what the page itself has changed in the folder.
+    changed: storeSoon,
     // Resolves once the folder is first read from the store, seeded and
     // listed: from then on the program may use it.
     arrived: () => here,
