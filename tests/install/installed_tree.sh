@@ -125,9 +125,9 @@ done <<'END'
 pavmap |--help --verbose --version -h -v export import info palette render resize
 pavmap re|render resize
 pavmap palette -o |p.png sub/
-pavmap render |a.wld b.WLD sub/
+pavmap render |a.wld b.WLD sub/ t.til
 pavmap render a.wld --tiles |sub/ t.til
-pavmap render a.wld -|--empty --grid --grid-index --help --output --scale --tiles --verbose -h -o -v
+pavmap render a.wld -|--columns --empty --grid --grid-index --help --output --scale --tiles --verbose -h -o -v
 pavmap info |a.wld b.WLD sub/ t.til
 pavmap import |m.tmx p.png sub/
 pavmap resize a.wld --anchor bottom|bottom bottom-left bottom-right
