@@ -31,3 +31,37 @@ for (const c of cases) {
     assert.deepEqual(mismatches, []);
   });
 }
+
+// The picture keeps at least 70 % of the window's width: the file panel
+// stands beside it in a wide window and goes under it in a narrow one. The
+// picture stays 4:3 and whole pixels of the page.
+const windows = [
+  { window: [1280, 900], panel: 'beside' },
+  { window: [800, 600], panel: 'under' },
+  { window: [390, 844], panel: 'under' },
+];
+
+test('the picture keeps 70 % of the window\'s width, the panel beside it or under it', { timeout: 30000 }, async (t) => {
+  const editor = await openEditor(t);
+  for (const c of windows) {
+    const [width, height] = c.window;
+    await editor.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
+    await editor.replayer.settled();
+    const boxes = await editor.page.evaluate(`JSON.parse(JSON.stringify({
+      picture: document.getElementById('picture').getBoundingClientRect(),
+      screen: document.getElementById('screen').getBoundingClientRect(),
+      panel: document.querySelector('aside').getBoundingClientRect() }))`);
+    const { picture, screen, panel } = boxes;
+    const what = c.window.join(' x ');
+    assert.ok(picture.width >= 0.7 * width, `${what}: the picture is ${picture.width} px wide`);
+    for (const side of ['left', 'top', 'width', 'height'])
+      assert.ok(Number.isInteger(picture[side]), `${what}: the picture's ${side} is ${picture[side]}, not whole pixels`);
+    // The largest 4:3 box the screen area holds, as the letterbox truncates it.
+    assert.ok(Math.abs(picture.width * 3 - picture.height * 4) < 4, `${what}: ${picture.width} x ${picture.height} is not 4:3`);
+    assert.ok(picture.width === screen.width || picture.height === screen.height, `${what}: the picture fills its area one way`);
+    if (c.panel === 'beside') assert.ok(panel.left >= screen.right && panel.top < screen.bottom, `${what}: the panel is beside`);
+    else assert.ok(panel.top >= screen.bottom && panel.width === screen.width, `${what}: the panel is under: ${JSON.stringify(boxes)}`);
+  }
+  assert.deepEqual(editor.problems, []);
+});

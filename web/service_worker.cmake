@@ -1,0 +1,15 @@
+# Writes sw.js from sw.js.in: the files it keeps, and a build named by their
+# contents, so that a changed file makes a new worker.
+#   cmake -DBUILD_DIR=... -DTEMPLATE=... -DFILES=a,b,... -P service_worker.cmake
+string(REPLACE "," ";" FILES "${FILES}")
+set(digests "")
+set(quoted "'./'")
+foreach(file ${FILES})
+  file(SHA256 "${BUILD_DIR}/${file}" digest)
+  string(APPEND digests "${file} ${digest}\n")
+  string(APPEND quoted ", '${file}'")
+endforeach()
+string(SHA256 BUILD "${digests}")
+string(SUBSTRING "${BUILD}" 0 16 BUILD)
+set(FILES "${quoted}")
+configure_file("${TEMPLATE}" "${BUILD_DIR}/sw.js" @ONLY)
