@@ -120,7 +120,7 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
             if (ditherer && !asIs) {
                 for (std::uint32_t c = 0; c < inRow; ++c) {
                     const std::uint32_t x0 = grid.margin + c * stepX;
-                    const std::uint8_t* pixels = row + 4 * std::size_t(x0);
+                    const std::uint8_t* pixels = row;
                     if (sheet.indexed()) {
                         // Dithered as the colours its palette gives the indices.
                         const auto& entries = sheet.palette();
@@ -130,9 +130,9 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                             std::uint8_t* to = colours.data() + 4 * std::size_t(x);
                             to[0] = e.r, to[1] = e.g, to[2] = e.b, to[3] = e.a;
                         }
-                        pixels = colours.data() + 4 * std::size_t(x0);
+                        pixels = colours.data();
                     }
-                    ditherer->mapLine(c, line, pixels, indices.data() + x0);
+                    ditherer->mapLine(c, line, pixels + 4 * std::size_t(x0), indices.data() + x0);
                 }
             }
             for (std::uint32_t r = 0; r < (ditherer ? 0 : runs); ++r) {

@@ -248,6 +248,35 @@ TEST(Dither, KeepsTheMeanColourOfEveryTileOfAGradientCloser) {
     }
 }
 
+// An indexed sheet in a palette of its own is dithered by the colours its
+// palette gives the indices, as the same picture in RGBA is.
+TEST(Dither, AnIndexedSheetDithersAsItsColoursDo) {
+    test_support::ScratchDir dir{"pavmap-dither"};
+    PngPicture indexed;
+    indexed.colourType = PNG_COLOR_TYPE_PALETTE;
+    indexed.width = 32;
+    indexed.height = 16;
+    std::vector<std::uint32_t> rgba;
+    for (int i = 0; i < 256; ++i)  // greys and greens between the palette's steps
+        indexed.palette.push_back({png_byte(40 + i / 2), png_byte(60 + i * 3 / 4), png_byte(50 + i / 3)});
+    for (std::uint32_t y = 0; y < 16; ++y)
+        for (std::uint32_t x = 0; x < 32; ++x) {
+            const std::uint16_t i = std::uint16_t((x * 8 + y * 3) % 256);
+            indexed.samples.push_back(i);
+            const png_color c = indexed.palette[i];
+            rgba.push_back(std::uint32_t(c.red) << 24 | std::uint32_t(c.green) << 16 |
+                           std::uint32_t(c.blue) << 8 | 0xFF);
+        }
+    writePng(dir / "indexed.png", indexed);
+    writePng(dir / "rgba.png", rgbaPicture(32, 16, rgba));
+    for (const char* name : {"indexed", "rgba"}) {
+        const auto run = runPavmap(dir.path(), {"import", std::string(name) + ".png", "--tile",
+                                                "16x16", "--dither"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    EXPECT_EQ(readBytes(dir / "indexed.til"), readBytes(dir / "rgba.til"));
+}
+
 // What the command line says of partial alpha and moved pixels, by mode.
 TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
     test_support::ScratchDir dir{"pavmap-alpha-cli"};
