@@ -19,7 +19,9 @@ var pavonelInstall = (() => {
   };
   if ('serviceWorker' in navigator) {
     const hadWorker = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    // Once the page has loaded: a first visit's worker fetches every file of
+    // the build, which should not hold up the editor's start.
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (!hadWorker) return;  // the first visit's worker: the same build
       document.getElementById('message').textContent =

@@ -4,7 +4,9 @@
 //
 //   frame_ms  from the start of the navigation to the first frame drawn on
 //             the canvas (the page's own clock), on the first visit;
-//   reload_ms the same for a reload, the folder already in the browser;
+//   reload_ms the same for a returning visit: a reload once the page's
+//             service worker holds the build, the folder already in the
+//             browser;
 //   move_ms   median time from a pointer move (a real input event) to the
 //             frame it changed on the canvas, over 200 moves from cell to cell
 //             of the demo world;
@@ -14,7 +16,12 @@
 //             the event in: what is left once the browser has delivered it;
 //   move_delivery_ms, paint_delivery_ms
 //             the medians of the browser's part of each: from the input
-//             event to the page's handler, before any of the page's code runs.
+//             event to the page's handler, before any of the page's code runs;
+//   tools_load_ms  fetching and starting the tools module, the first time;
+//   export_ms, import_ms  medians of five runs in the page of pavmap export
+//             of the demo world to TMX and of pavmap import of the sheet it
+//             writes, the files copied in and out included (as
+//             bench/side_by_side/pavmap_times.mjs times the command line).
 //
 // The same moves and presses as bench/side_by_side/input_probe. Prints one line like it.
 //
@@ -41,6 +48,7 @@ try {
   const replayer = new Replayer(page);
   await replayer.settled();
   const frameMs = await page.evaluate('pavonel.firstPictureAt()');
+  await page.evaluate('navigator.serviceWorker.ready');
   await page.navigate(url);
   await replayer.settled();
   const reloadMs = await page.evaluate('pavonel.firstPictureAt()');
@@ -67,10 +75,35 @@ try {
     take(paints, await latency());
     await replayer.button(button, false);
   }
+  const tools = await page.evaluate(`(async () => {
+    const folder = { 'demo.til': FS.readFile('/pavonel/demo.til'), 'demo.wld': FS.readFile('/pavonel/demo.wld') };
+    const tile = folder['demo.til'][18] + 'x' + folder['demo.til'][19];
+    const loadStart = performance.now();
+    await pavonelTools.load();
+    const loadMs = performance.now() - loadStart;
+    const time = async (words, inputs) => {
+      const start = performance.now();
+      const result = await pavonelTools.run(words, inputs);
+      if (result.status !== 0) throw new Error(result.message);
+      return [performance.now() - start, result];
+    };
+    const exportMs = [], importMs = [];
+    let sheet = null;
+    for (let i = 0; i < 5; ++i) {
+      const [ms, result] = await time(['pavmap', 'export', 'demo.wld', '-o', 'demo.tmx'], folder);
+      exportMs.push(ms);
+      sheet = result.outputs['demo-tiles.png'];
+    }
+    for (let i = 0; i < 5; ++i)
+      importMs.push((await time(['pavmap', 'import', 'demo-tiles.png', '--tile', tile, '-o', 'sheet.til'],
+        { 'demo-tiles.png': sheet }))[0]);
+    return { loadMs, exportMs, importMs };
+  })()`);
   const ms = (v) => median(v).toFixed(3);
   console.log(`frame_ms=${frameMs.toFixed(2)} reload_ms=${reloadMs.toFixed(2)} move_ms=${ms(moves.ms)} ` +
               `paint_ms=${ms(paints.ms)} handler_ms=${ms(handler)} move_delivery_ms=${ms(moves.delivery)} ` +
-              `paint_delivery_ms=${ms(paints.delivery)} missed=${missed}`);
+              `paint_delivery_ms=${ms(paints.delivery)} tools_load_ms=${tools.loadMs.toFixed(2)} ` +
+              `export_ms=${ms(tools.exportMs)} import_ms=${ms(tools.importMs)} missed=${missed}`);
 } finally {
   await browser.close();
 }

@@ -10,7 +10,10 @@
 #   page's time;
 #   input to changed pixels: 200 pointer moves from cell to cell and 50 presses
 #   that erase and paint one cell, through XTest into the window and through
-#   real input events into the page.
+#   real input events into the page;
+#   pavmap's work: export of the demo world and import of its sheet, by the
+#   pavmap program (bench/side_by_side/pavmap_times.mjs) and in the page's
+#   tools module.
 #
 #   bench/side_by_side/page_side_by_side.sh BUILD-DIR WEB-BUILD-DIR
 set -euo pipefail
@@ -21,7 +24,8 @@ runs=5
 . "$here/../../tests/window/xvfb.sh"
 . "$here/figures.sh"
 
-for program in "$build/bench/side_by_side/input_probe" "$build/editor/app/pavonel" "$web/pavonel.js"; do
+for program in "$build/bench/side_by_side/input_probe" "$build/editor/app/pavonel" "$build/pavmap/pavmap" \
+    "$web/pavonel.js" "$web/pavtools.js"; do
     [ -e "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done
 
@@ -52,6 +56,8 @@ for round in $(seq "$runs"); do
     (cd "$work" && "$build/bench/side_by_side/input_probe" "$build/editor/app/pavonel") >>"$work/window.txt" ||
         echo "  round $round: the window's probe failed" >&2
     node "$here/page_probe.mjs" "$url" >>"$work/page.txt" || echo "  round $round: the page's probe failed" >&2
+    node "$here/pavmap_times.mjs" "$build" "$here/../../samples" >>"$work/pavmap.txt" ||
+        echo "  round $round: the command line's probe failed" >&2
 done
 
 
@@ -60,7 +66,7 @@ echo
 printf '%-46s %10s %10s   %s\n' "Figure (median of $runs), ms" window page "ratio (goal)"
 printf '%-46s %10s %10s   %s (<= 2)\n' "launch or navigation to the first picture" "$frame" \
     "$(median "$work/page.txt" frame_ms)" "$(ratio "$(median "$work/page.txt" frame_ms)" "$frame")"
-printf '%-46s %10s %10s   %s\n' "  the page reloaded (its folder kept)" "" \
+printf '%-46s %10s %10s   %s (<= 1)\n' "  returning, from the service worker" "" \
     "$(median "$work/page.txt" reload_ms)" "$(ratio "$(median "$work/page.txt" reload_ms)" "$frame")"
 # Beside each input figure, the browser's own part of the page's: from the
 # input event to the page's handler, which the page cannot shorten.
@@ -74,5 +80,13 @@ for figure in move paint; do
         "$(median "$work/page.txt" ${figure}_delivery_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_delivery_ms)" "$window_ms")"
 done
 printf '%-46s %10s %10s\n' "  the page's part, from its handler on" "" "$(median "$work/page.txt" handler_ms)"
+echo
+printf '%-46s %10s %10s   %s\n' "pavmap (median of $runs), ms" "command" page "ratio (goal)"
+for figure in export import; do
+    native_ms=$(median "$work/pavmap.txt" ${figure}_ms)
+    printf '%-46s %10s %10s   %s (<= 2)\n' "pavmap $figure of the demo world's files" "$native_ms" \
+        "$(median "$work/page.txt" ${figure}_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_ms)" "$native_ms")"
+done
+printf '%-46s %10s %10s\n' "  the tools module fetched and started, once" "" "$(median "$work/page.txt" tools_load_ms)"
 missed=$(cat "$work"/*.txt | sed -n 's/.*missed=\([0-9]*\).*/\1/p' | awk '{ s += $1 } END { print s + 0 }')
 [ "$missed" = 0 ] || echo "($missed inputs changed no pixel within a second and are left out)"
