@@ -322,7 +322,10 @@ TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
          0,
          {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
           "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
-        {{"--dither", "-v"}, 0, {"pavmap: 1 pixels of partial alpha taken as opaque\n"}},
+        {{"--dither", "-v"},
+         0,
+         {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
+          "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
         {{"--nearest"}, 0, {}},
     };
     for (const Run& run : runs) {
@@ -336,6 +339,8 @@ TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
         if (run.lines.empty()) {
             EXPECT_EQ(result.errors, "");
         }
+        // -v works the differences out, dithered too.
+        EXPECT_EQ(result.errors.find("ΔE at most 0.00,"), std::string::npos) << result.errors;
     }
 }
 
