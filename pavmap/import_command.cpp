@@ -58,6 +58,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
     job.tileW = options.tile->a;
     job.tileH = options.tile->b;
     job.matching = matchingOf(options);
+    job.differences = context.verbose;  // only -v shows them
     job.crop = options.crop;
     job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
@@ -79,6 +80,7 @@ void importMapFile(const ImportOptions& options, const Context& context,
     job.map = options.input;
     job.output = options.output.empty() ? withExtension(options.input, ".wld") : options.output;
     job.matching = matchingOf(options);
+    job.differences = context.verbose;  // only -v shows them
     job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
     const MapReport r = importMap(job, palette);

@@ -35,7 +35,7 @@ bool plainTileSetName(const std::string& name) {
 }
 
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
-                         Matching matching, std::uint8_t transparentIndex) {
+                         Matching matching, std::uint8_t transparentIndex, bool differences) {
     ImportedWorld world;
     world.cells = worldCells(map, mapPath);
 
@@ -58,6 +58,7 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
     world.til.assign(header.begin(), header.end());
     world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
     PaletteMatch match(palette, matching, transparentIndex, ts.colourKey);
+    match.measureDifferences(differences);
     cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
         world.til.insert(world.til.end(), bytes, bytes + n);
     });
@@ -81,7 +82,7 @@ MapReport importMap(const MapImport& job, const Palette8& palette) {
         throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
                           std::to_string(wld::nameSize - 1) + " characters a world can name");
 
-    const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex);
+    const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex, job.differences);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
     std::vector<std::uint8_t> wldBytes(sizeof header + world.cells.size());

@@ -15,6 +15,7 @@ struct MapImport {
     std::string map;     // the .tmx or .tmj
     std::string output;  // the WLD to write; the TIL goes beside it
     Matching matching = Matching::exact;
+    bool differences = true;  // work out the ΔE figures (dithering is faster without)
     bool force = false;  // replace existing files that differ
     std::uint8_t transparentIndex = 0;
 };
@@ -46,7 +47,8 @@ bool plainTileSetName(const std::string& name);
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
 // image. Throws Failure.
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
-                         Matching matching, std::uint8_t transparentIndex);
+                         Matching matching, std::uint8_t transparentIndex,
+                         bool differences = true);
 
 // Reads, builds and writes both files; throws Failure having written
 // neither when anything is wrong. The tile set takes the name the map

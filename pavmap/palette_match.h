@@ -45,6 +45,11 @@ public:
 
     Matching matching() const { return matching_; }
 
+    // Whether dithering works out the ΔE figures of stats(), which cost it a
+    // tenth of its time; on unless turned off for a run that shows none.
+    bool measuresDifferences() const { return differences_; }
+    void measureDifferences(bool on) { differences_ = on; }
+
     // The entry for one opaque colour, or -1 for a miss.
     int indexOf(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
@@ -115,6 +120,7 @@ private:
     Palette8 palette_;
     Matching matching_;
     bool nearest_;
+    bool differences_ = true;
     std::uint8_t transparent_;
     std::int64_t key_;  // 0xRRGGBB, or -1 for none
     std::array<Lab, 256> labs_{};

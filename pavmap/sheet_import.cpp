@@ -41,6 +41,7 @@ SheetReport importSheet(const SheetImport& job, const Palette8& palette) {
     grid.count = std::uint32_t(count);
 
     PaletteMatch match(palette, job.matching, job.transparentIndex);
+    match.measureDifferences(job.differences);
     OutputFile out(job.output, {job.sheet});
     const auto header = til::encodeHeader(std::uint8_t(job.tileW), std::uint8_t(job.tileH));
     out.write(header.data(), header.size());

@@ -15,6 +15,7 @@ struct SheetImport {
     std::string output;  // the TIL to write
     std::uint32_t tileW = 0, tileH = 0;  // 1 to 255 each
     Matching matching = Matching::exact;
+    bool differences = true;  // work out the ΔE figures (dithering is faster without)
     bool crop = false;  // drop a remainder at the right and bottom instead of refusing
     bool force = false;  // replace an existing output
     std::uint8_t transparentIndex = 0;

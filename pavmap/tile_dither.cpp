@@ -24,6 +24,7 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
     // What the line did, added to the match's figures once at its end.
     std::uint32_t moved = 0, partialAlpha = 0;
     float sumDeltaE = 0, largestDeltaE = 0;
+    const bool differences = match_.measuresDifferences();
     for (std::uint32_t x = 0; x < tileW_; ++x) {
         const std::uint8_t* p = rgba + 4 * std::size_t(x);
         const std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
@@ -42,7 +43,7 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
         const Lab& got = match_.entryLab(entry);
         partialAlpha += p[3] != 255;
         if (match_.entryRgb(entry) != rgb) {
-            const float difference = deltaE(own, got);
+            const float difference = differences ? deltaE(own, got) : 0.0f;
             ++moved;
             sumDeltaE += difference;
             largestDeltaE = std::max(largestDeltaE, difference);

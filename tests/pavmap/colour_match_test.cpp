@@ -6,10 +6,12 @@
 
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
 
 #include "formats/palette.h"
 #include "map_files.h"
+#include "pavmap/nearest_entry.h"
 #include "pavmap/oklab.h"
 #include "pavmap/sheet_import.h"
 #include "png_writer.h"
@@ -76,6 +78,34 @@ TEST(Oklab, MatchesThePublishedValuesOfThePrimaries) {
         EXPECT_NEAR(lab.a, c.a, 1e-3);
         EXPECT_NEAR(lab.b, c.bb, 1e-3);
     }
+}
+
+// The boxes' search finds what a search of all 256 entries finds, the
+// lowest entry on a tie, for colours anywhere in the box around sRGB.
+TEST(Oklab, TheNearestEntryIsTheOneAFullSearchFinds) {
+    std::array<pavmap::Lab, 256> entries;
+    for (int i = 0; i < 256; ++i)
+        entries[std::size_t(i)] = pavmap::oklab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    pavmap::NearestEntry nearest(entries);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / float(1 << 24);
+    };
+    int mismatches = 0;
+    for (int k = 0; k < 200000; ++k) {
+        // Half sRGB colours, half points of the box a dithered colour can reach.
+        pavmap::Lab c = k % 2 ? pavmap::oklab(std::uint8_t(next() * 256), std::uint8_t(next() * 256),
+                                              std::uint8_t(next() * 256))
+                              : pavmap::Lab{next(), next() * 0.52f - 0.24f, next() * 0.53f - 0.32f};
+        c = nearest.clamped(c);
+        std::size_t best = 0;
+        for (std::size_t e = 1; e < 256; ++e)
+            if (pavmap::squaredDistance(c, entries[e]) < pavmap::squaredDistance(c, entries[best]))
+                best = e;
+        if (nearest.nearest(c) != best) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 enum class Kind { grey, hue };
@@ -292,7 +322,10 @@ TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
          0,
          {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
           "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
-        {{"--dither", "-v"}, 0, {"pavmap: 1 pixels of partial alpha taken as opaque\n"}},
+        {{"--dither", "-v"},
+         0,
+         {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
+          "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
         {{"--nearest"}, 0, {}},
     };
     for (const Run& run : runs) {
@@ -306,6 +339,8 @@ TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
         if (run.lines.empty()) {
             EXPECT_EQ(result.errors, "");
         }
+        // -v works the differences out, dithered too.
+        EXPECT_EQ(result.errors.find("ΔE at most 0.00,"), std::string::npos) << result.errors;
     }
 }
 

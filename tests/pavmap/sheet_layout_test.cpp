@@ -113,6 +113,13 @@ TEST_P(SheetLayout, FillsEveryPlaceWhenADivisorFitsAndMarksPaddingOtherwise) {
     const auto theirTileset = theirs.child("map").child("tileset");
     EXPECT_EQ(theirTileset.attribute("tilecount").as_uint(), c.padded ? places : c.tiles);
     EXPECT_EQ(theirTileset.attribute("columns").as_uint(), columns);
+    // Where padding was needed, the TIL's count and the padding marks stay.
+    EXPECT_EQ(theirTileset.child("properties")
+                  .find_child_by_attribute("property", "name", "tilTileCount")
+                  .attribute("value")
+                  .as_uint(),
+              c.tiles);
+    EXPECT_EQ(tilesMarked(theirTileset, "tilPadding"), padding);
 
     // pavmap render of the tile set draws the sheet export wrote.
     const auto rendered = runPavmap(dir.path(), {"render", "set.til", "-o", "render.png"});
