@@ -67,7 +67,9 @@ start_in_window() {
     env --default-signal=INT "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
     PAVONEL_PID=$!
     WINDOW=
-    for _ in $(seq 100); do
+    # Up to a minute: the editor under Wine on a busy machine takes seconds to
+    # show its window; one that ends at start is told at once.
+    for _ in $(seq 600); do
         WINDOW=$(xdotool search --onlyvisible --name '^Pavonel$' 2>/dev/null | head -n1) || true
         [ -n "$WINDOW" ] && break
         kill -0 "$PAVONEL_PID" 2>/dev/null || fail "pavonel ended at start: $(cat "$WORK/stderr")"

@@ -11,7 +11,8 @@
 #     twice, the second time replacing the first picture;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
-#     real-window tests.
+#     real-window tests; and its window after each of the same steps the same,
+#     pixel for pixel, as the Linux build's (same_window.sh).
 # Wine's prefix is made once, in the run's own folder, with one Wine server
 # kept for the whole run; the folder, the server and its processes, and the X
 # server go when it ends.
@@ -116,5 +117,9 @@ closing() {
         "$linux/tests/window/close_window"
 }
 check "window: closed with a modified world, saved at the question" closing
+same() {
+    "$source_dir/tests/windows/same_window.sh" "$linux/editor/app/pavonel" "$bin/pavonel" "$samples"
+}
+check "window: the same pictures as the Linux build's, step by step" same
 
 exit $status
