@@ -25,7 +25,13 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 . "$source_dir/tests/window/xvfb.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-wine-XXXXXX")
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps to the scratch folder: its prefix, and a home of its own for what
+# it links or makes there; no Mono or Gecko to install, no menu entries made.
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share \
+    XDG_CACHE_HOME=$scratch/home/.cache
+mkdir -p "$HOME"
 cleanup() {
     wineserver -k 2>/dev/null || true
     xvfb_stop
