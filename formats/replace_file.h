@@ -37,9 +37,9 @@ public:
     // target is replaced. The new file gets the old file's owner and group
     // where the system allows it (else at least the group), and its permission
     // bits; without an old file, 0666 less the umask. The temporary file has
-    // no name until commit where the file system allows that, otherwise a
-    // short one of its own, so it fits beside a name of any length and a
-    // killed writer leaves nothing behind.
+    // no name while it is written where the file system allows that (a writer
+    // killed before finish leaves nothing behind), and a short one of its own
+    // from finish on, which fits beside a name of any length.
     //
     // Windows: neither owner nor permissions are kept (the new file has what
     // its folder gives), and a link is replaced as any file is. The temporary
@@ -54,8 +54,8 @@ public:
     // handed to the disk to write out while the caller goes on; elsewhere the
     // flush at the end writes it all.
     int write(const void* data, std::size_t n);
-    // Flushes the temporary file to the disk: after this only the rename is
-    // left, and nothing more can be written. 0, or the errno of the failure.
+    // Flushes the temporary file to the disk and closes it: after this only the
+    // rename is left. 0, or the errno of the failure.
     int finish();
     // Finishes if that was not done, then puts the new file in place of the
     // old. 0, or the errno of the failure.

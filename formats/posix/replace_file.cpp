@@ -183,19 +183,10 @@ int FileReplacement::write(const void* data, std::size_t n) {
 int FileReplacement::finish() {
     if (finished_) return 0;
     if (fd_ < 0) return EBADF;
-    if (fsync(fd_) != 0) {
-        const int fault = errno;
-        abandon();
-        return fault;
-    }
-    finished_ = true;
-    return 0;
-}
-
-int FileReplacement::commit() {
-    int fault = finish();
-    // The unnamed file gets its temporary name only now, right before the
-    // rename, so that a writer killed before this point leaves nothing.
+    int fault = fsync(fd_) != 0 ? errno : 0;
+    // The unnamed file gets its temporary name only now that it is complete.
+    // Named here and not at commit, so that a caller that finishes several
+    // files before committing any has nothing left to fail but the renames.
     for (int tries = 0; !fault && temp_.empty() && tries < 100; ++tries) {
         const std::string name = temporaryName();
         if (linkat(AT_FDCWD, procName(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -204,13 +195,21 @@ int FileReplacement::commit() {
             fault = errno;
     }
     if (!fault && temp_.empty()) fault = EEXIST;
-    if (!fault) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0) fault = errno;
-    }
-    if (!fault && renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) fault = errno;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 && !fault) fault = errno;
     if (fault) {
+        abandon();
+        return fault;
+    }
+    finished_ = true;
+    return 0;
+}
+
+int FileReplacement::commit() {
+    if (const int fault = finish()) return fault;
+    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
+        const int fault = errno;
         abandon();
         return fault;
     }

@@ -202,13 +202,16 @@ TEST_F(FileSystem, FoldersAndMissingFilesAreRefusedWithTheirReason) {
 }
 
 // A writer stopped dead after each step short of the rename leaves the old
-// file whole; the next save of that name succeeds and leaves nothing but the
-// file (a temporary file left behind is removed by it).
+// file whole, and the next save of that name succeeds. Until the file is
+// finished nothing of the stopped writer stays after that save (on Linux it
+// had no name; on Windows the save removes what it left). A finished one may
+// stay (on Linux, under a name of its own), and then it is the whole file.
 TEST_F(FileSystem, AReplacementStoppedAtEachStepKeepsTheOldFile) {
     const Bytes old = "old world\x1A\r\n";
-    store(at("w.wld"), old);
+    const Bytes stopped(1 << 20, 'n');  // what replace_steps writes
     for (const int steps : {1, 2, 3, 4}) {
         SCOPED_TRACE(steps);
+        store(at("w.wld"), old);
         const std::string command = std::string(REPLACE_STEPS) + " " + at("w.wld") + " " +
                                     std::to_string(steps);
         const int status = std::system(command.c_str());
@@ -217,12 +220,18 @@ TEST_F(FileSystem, AReplacementStoppedAtEachStepKeepsTheOldFile) {
         const Bytes next = "saved after " + std::to_string(steps);
         EXPECT_EQ(replace(at("w.wld"), next), 0);
         EXPECT_EQ(stored(at("w.wld")), next);
-        EXPECT_EQ(listing(folder), std::vector<std::string>{"w.wld"});
-        store(at("w.wld"), old);
+        std::vector<std::string> left = listing(folder);
+        left.erase(std::find(left.begin(), left.end(), "w.wld"));
+        EXPECT_LE(left.size(), steps == 4 ? 1u : 0u);
+        for (const std::string& name : left) {
+            EXPECT_EQ(name.rfind(".pavonel-", 0), 0u) << name;
+            EXPECT_EQ(stored(at(name)), stopped) << name;
+            fs::remove(at(name));
+        }
     }
     const std::string command = std::string(REPLACE_STEPS) + " " + at("w.wld") + " 5";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(stored(at("w.wld")), Bytes(1 << 20, 'n'));
+    EXPECT_EQ(stored(at("w.wld")), stopped);
     EXPECT_EQ(listing(folder), std::vector<std::string>{"w.wld"});
 }
 
