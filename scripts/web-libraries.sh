@@ -23,11 +23,21 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
+packages=(zlib libpng1.6 pugixml)
+# Without Debian's index (no network), the libraries built last time serve.
+if ! sources=$("$source_dir/scripts/debian-sources.sh" "$dest/src" "${packages[@]}"); then
+    for package in "${packages[@]}"; do
+        [ -f "$prefix/built/$package" ] || { echo "$0: no $package built, and Debian's sources out of reach" >&2; exit 1; }
+    done
+    echo "$0: Debian's sources out of reach: the libraries built last time serve" >&2
+    echo "$prefix"
+    exit 0
+fi
 declare -A folder version
 while read -r package package_version package_folder; do
     folder[$package]=$package_folder
     version[$package]=$package_version
-done < <("$source_dir/scripts/debian-sources.sh" "$dest/src" zlib libpng1.6 pugixml)
+done <<<"$sources"
 
 BUILD_JOBS=(-j "${JOBS:-6}")
 

@@ -28,6 +28,13 @@ var pavonelPanel = (() => {
     say('');
   }
 
+  // What changes the folder waits for the tab to have it.
+  function folderAway() {
+    if (pavonelFolder.isHere()) return false;
+    say('The folder is in another tab: move it here first.');
+    return true;
+  }
+
   function ownAccess(work) {
     const was = own;
     own = true;
@@ -109,6 +116,7 @@ var pavonelPanel = (() => {
   // file of the same name that holds other bytes. Returns the names that are
   // in the folder as the tool made them.
   function keep(outputs) {
+    if (folderAway()) return [];
     const kept = [];
     let changed = false;
     for (const [name, bytes] of Object.entries(outputs)) {
@@ -177,7 +185,7 @@ var pavonelPanel = (() => {
   function renameSelected() {
     starting();
     const from = selected;
-    if (refusedWhileModified(from, 'renamed')) return;
+    if (folderAway() || refusedWhileModified(from, 'renamed')) return;
     const to = window.prompt(`New name for ${from}:`, from);
     if (to === null || to === from) return;
     const problem = pavonelFolder.nameProblem(to);
@@ -199,7 +207,7 @@ var pavonelPanel = (() => {
   function deleteSelected() {
     starting();
     const name = selected;
-    if (refusedWhileModified(name, 'deleted')) return;
+    if (folderAway() || refusedWhileModified(name, 'deleted')) return;
     if (!window.confirm(`Delete ${name} from the folder? It cannot be brought back.`)) return;
     ownAccess(() => FS.unlink(pathOf(name)));
     if (openWorld === name) openWorld = null;

@@ -437,6 +437,8 @@ var pavonelFolder = (() => {
     },
     // Stores what the page itself has changed in the folder.
     changed: storeSoon,
+    // Whether this tab has the folder now.
+    isHere: () => where === 'here',
     // Resolves once the folder is first read from the store, seeded and
     // listed: from then on the program may use it.
     arrived: () => here,
