@@ -50,7 +50,8 @@ echo "== The Windows build under Wine"
 
 echo "== Tests built with AddressSanitizer and UBSan"
 sanitize=$build-sanitize
-configure "$sanitize" -DPAVONEL_SANITIZE=ON
+# The benchmarks measure the normal build only.
+configure "$sanitize" -DPAVONEL_SANITIZE=ON -DPAVONEL_BENCHMARKS=OFF
 cmake --build "$sanitize"
 # Leaks of system libraries (scripts/lsan.supp) are not the editor's.
 LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS} \
