@@ -41,9 +41,9 @@ void reportMatch(const Context& context, const ImportOptions& options, const Mat
     char text[200];
     std::snprintf(text, sizeof text,
                   "%llu pixels moved to their nearest palette entry: ΔE at most %.2f, %.2f on "
-                  "average over them",
+                  "average over them (%s)",
                   static_cast<unsigned long long>(stats.moved), stats.largestDeltaE,
-                  stats.meanDeltaE());
+                  stats.meanDeltaE(), options.dither ? "ΔE76" : "CIEDE2000");
     report(context, text);
     if (stats.partialAlpha)
         report(context, std::to_string(stats.partialAlpha) +
@@ -137,15 +137,17 @@ void addImportCommand(CLI::App& program, const Context& context) {
         ->type_name("WxH");
     command->add_flag("--nearest", options->nearest,
                       "Give a colour that is not in the palette the entry that looks nearest: "
-                      "the smallest distance in the OKLab colour space (from the colours as "
+                      "the smallest CIEDE2000 difference in CIELab (D65, from the colours as "
                       "the editor's window shows them), the lowest entry on a tie; a pixel of "
                       "partial alpha is taken as opaque. -v tells how many pixels moved and "
-                      "by how much, in ΔE (100 times the OKLab distance; about 1 is the least "
-                      "one sees), and counts the pixels of partial alpha");
+                      "by how much, in CIEDE2000's ΔE (about 1 is the least one sees), and "
+                      "counts the pixels of partial alpha");
     command->add_flag("--dither", options->dither,
                       "As --nearest, and carry each pixel's difference on to its neighbours "
-                      "(Floyd-Steinberg, in OKLab), within each tile only, so that a tile "
-                      "comes out the same wherever it stands");
+                      "(Floyd-Steinberg, in CIELab), within each tile only, so that a tile "
+                      "comes out the same wherever it stands; each pixel takes the entry "
+                      "nearest by the straight-line distance in CIELab (ΔE76), which -v "
+                      "reports as well");
     command->add_flag("--crop", options->crop,
                       "Drop the pixels at the right and bottom of a sheet that make no whole "
                       "tile, with a warning, instead of refusing the sheet");

@@ -6,9 +6,9 @@ namespace pavmap {
 
 namespace {
 
-// The box that holds every sRGB colour in OKLab, a little wider.
-constexpr Lab gamutLow{0.0f, -0.24f, -0.32f};
-constexpr Lab gamutHigh{1.0f, 0.28f, 0.21f};
+// The box that holds every sRGB colour in CIELab, a little wider.
+constexpr Lab gamutLow{0.0f, -90.0f, -110.0f};
+constexpr Lab gamutHigh{100.0f, 100.0f, 97.0f};
 
 float axisGap(float v, float lo, float hi) { return v < lo ? lo - v : v > hi ? v - hi : 0.0f; }
 float axisFar(float v, float lo, float hi) { return std::max(v - lo, hi - v); }

@@ -1,4 +1,5 @@
-// The palette entry nearest to a colour in OKLab, the lowest entry on a tie.
+// The palette entry nearest to a colour by the straight-line distance in
+// CIELab (ΔE76), the lowest entry on a tie.
 //
 // A search of all 256 entries for every pixel would be too slow for dithering,
 // where almost every pixel asks for a colour of its own. The space of sRGB's
@@ -15,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pavmap/oklab.h"
+#include "pavmap/cielab.h"
 
 namespace pavmap {
 

@@ -18,7 +18,7 @@ std::uint32_t rgbOf(const std::uint8_t* p) {
 std::uint32_t rgbOf(const Rgba& c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
 
 Lab labOfRgb(std::uint32_t rgb) {
-    return oklab(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+    return cielab(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
 }
 
 bool partial(std::uint8_t alpha) { return alpha != 0 && alpha != 255; }
@@ -64,10 +64,24 @@ PaletteMatch::Slot& PaletteMatch::lookUp(std::uint32_t rgb) {
     if (Slot& slot = slotFor(rgb); slot.key != 0) return slot;
     // Not one of the palette's colours, nor seen before.
     Slot found{rgb + 1, {-1, true, 0.0f}, {}};
-    if (nearest_) {
+    if (matching_ == Matching::dither) {
+        // Dithering chooses by ΔE76 as it goes; this is the colour's choice alone.
         found.lab = labOfRgb(rgb);
         const std::uint8_t e = nearestEntry().nearest(found.lab);
-        found.value = {e, true, deltaE(found.lab, labs_[e])};
+        found.value = {e, true, deltaE76(found.lab, labs_[e])};
+    } else if (nearest_) {
+        // A search of all the entries, once for each colour a picture has.
+        found.lab = labOfRgb(rgb);
+        std::uint8_t best = 0;
+        double bestDeltaE = ciede2000(found.lab, labs_[0]);
+        for (int e = 1; e < 256; ++e) {
+            const double d = ciede2000(found.lab, labs_[std::size_t(e)]);
+            if (d < bestDeltaE) {
+                best = std::uint8_t(e);
+                bestDeltaE = d;
+            }
+        }
+        found.value = {best, true, float(bestDeltaE)};
     }
     if (2 * (used_ + 1) > slots_.size()) {
         std::vector<Slot> old(2 * slots_.size());

@@ -4,10 +4,11 @@
 // one is set) takes the transparent index. Exact: an opaque colour maps to the
 // lowest entry of exactly that red, green and blue; a colour that no entry
 // has, and any pixel of partial alpha, is a miss. Nearest: every colour maps
-// to the entry nearest to it in OKLab (see oklab.h), the lowest such entry on
-// a tie, and a pixel of partial alpha is taken as opaque; a pixel whose entry
-// is not its own colour counts as moved. Dither: as nearest, with each pixel's
-// difference carried on to its neighbours (see tile_dither.h).
+// to the entry of the least CIEDE2000 difference from it (see cielab.h), the
+// lowest such entry on a tie, and a pixel of partial alpha is taken as opaque;
+// a pixel whose entry is not its own colour counts as moved. Dither: each
+// pixel's difference in CIELab is carried on to its neighbours and it takes the
+// entry nearest by ΔE76 (see tile_dither.h).
 #pragma once
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "pavmap/nearest_entry.h"
-#include "pavmap/oklab.h"
+#include "pavmap/cielab.h"
 #include "pavmap/png_sheet.h"
 
 namespace pavmap {
@@ -32,7 +33,8 @@ enum class Matching { exact, nearest, dither };
 struct MatchStats {
     std::uint64_t moved = 0;         // pixels given an entry of another colour
     std::uint64_t partialAlpha = 0;  // pixels of partial alpha, taken as opaque
-    double largestDeltaE = 0;        // over the moved pixels
+    // Over the moved pixels: CIEDE2000 for nearest, ΔE76 for dither.
+    double largestDeltaE = 0;
     double sumDeltaE = 0;
     double meanDeltaE() const { return moved ? sumDeltaE / double(moved) : 0.0; }
 };
@@ -79,7 +81,7 @@ public:
         return alpha == 0 || std::int64_t(rgb) == key_;
     }
     std::uint8_t transparentIndex() const { return transparent_; }
-    // The OKLab of a colour 0xRRGGBB, looked up once per colour.
+    // The CIELab of a colour 0xRRGGBB, looked up once per colour.
     Lab labOf(std::uint32_t rgb);
     const Lab& entryLab(std::uint8_t i) const { return labs_[i]; }
     std::uint32_t entryRgb(std::uint8_t i) const {

@@ -43,7 +43,7 @@ void TileDither::mapLine(std::uint32_t column, std::uint32_t line, const std::ui
         const Lab& got = match_.entryLab(entry);
         partialAlpha += p[3] != 255;
         if (match_.entryRgb(entry) != rgb) {
-            const float difference = differences ? deltaE(own, got) : 0.0f;
+            const float difference = differences ? deltaE76(own, got) : 0.0f;
             ++moved;
             sumDeltaE += difference;
             largestDeltaE = std::max(largestDeltaE, difference);

@@ -1,5 +1,5 @@
-// Floyd–Steinberg dithering to the editor's palette, in OKLab, one tile at a
-// time: the difference between what a pixel asked for and the entry it got
+// Floyd–Steinberg dithering to the editor's palette, in CIELab, one tile at a
+// time, each pixel taking the entry nearest by ΔE76 (see nearest_entry.h): the difference between what a pixel asked for and the entry it got
 // goes on to the pixels right of it and below it (7, 3, 5 and 1 sixteenths),
 // and stops at the tile's edges, so that every tile comes out the same
 // wherever it stands and whatever its neighbours are.
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pavmap/oklab.h"
+#include "pavmap/cielab.h"
 #include "pavmap/palette_match.h"
 
 namespace pavmap {
@@ -30,7 +30,7 @@ private:
     // For each column, two lines of differences, tileW + 2 each (a place on
     // either side spares the edge tests): the line being mapped and the next.
     std::vector<Lab> errors_;
-    // The OKLab of recent colours, by colour, in a table of a fixed size where
+    // The CIELab of recent colours, by colour, in a table of a fixed size where
     // a colour may push out another; rgb is the colour + 1, 0 for none.
     struct RecentLab {
         std::uint32_t rgb;

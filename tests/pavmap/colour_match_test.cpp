@@ -1,5 +1,6 @@
 // The perceptual nearest match and its dithering, judged by Little CMS's
-// CIEDE2000 (an implementation of its own, not ours): the entry a person would
+// CIEDE2000 (an implementation of its own, not ours, against which ours is
+// checked too): the entry a person would
 // pick for a colour, a sheet imported with --nearest and drawn back, and a
 // dithered gradient, whose tiles keep their mean colour better.
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 
 #include "formats/palette.h"
 #include "map_files.h"
+#include "pavmap/cielab.h"
 #include "pavmap/nearest_entry.h"
-#include "pavmap/oklab.h"
 #include "pavmap/sheet_import.h"
 #include "png_writer.h"
 #include "support/scratch_dir.h"
@@ -61,31 +62,84 @@ double hueApart(const cmsCIELab& x, const cmsCIELab& y) {
     return d > 180 ? 360 - d : d;
 }
 
-TEST(Oklab, MatchesThePublishedValuesOfThePrimaries) {
+TEST(Cielab, MatchesThePublishedValuesOfThePrimaries) {
     struct Case {
         std::uint8_t r, g, b;
         float L, a, bb;
     } const cases[] = {
-        {255, 255, 255, 1.0f, 0.0f, 0.0f},
-        {255, 0, 0, 0.627955f, 0.224863f, 0.125846f},
-        {0, 255, 0, 0.866440f, -0.233888f, 0.179498f},
-        {0, 0, 255, 0.452014f, -0.032457f, -0.311528f},
+        {255, 255, 255, 100.0f, 0.0f, 0.0f},
+        {255, 0, 0, 53.2408f, 80.0925f, 67.2032f},
+        {0, 255, 0, 87.7347f, -86.1827f, 83.1793f},
+        {0, 0, 255, 32.2970f, 79.1875f, -107.8602f},
+        {128, 128, 128, 53.5850f, 0.0f, 0.0f},
         {0, 0, 0, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        const pavmap::Lab lab = pavmap::oklab(c.r, c.g, c.b);
-        EXPECT_NEAR(lab.L, c.L, 1e-3) << int(c.r) << "," << int(c.g) << "," << int(c.b);
-        EXPECT_NEAR(lab.a, c.a, 1e-3);
-        EXPECT_NEAR(lab.b, c.bb, 1e-3);
+        const pavmap::Lab lab = pavmap::cielab(c.r, c.g, c.b);
+        EXPECT_NEAR(lab.L, c.L, 2e-3) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_NEAR(lab.a, c.a, 2e-3);
+        EXPECT_NEAR(lab.b, c.bb, 2e-3);
     }
+}
+
+// Ours agrees with Little CMS's CIEDE2000: on pairs from the published table
+// of test data, whose values it must give too, on pairs far apart anywhere in
+// the box around sRGB, and on pairs of sRGB colours a few steps apart, where
+// the choice of an entry is made.
+TEST(Cielab, Ciede2000AgreesWithLittleCms) {
+    struct Pair {
+        pavmap::Lab x, y;
+        double published;  // or 0 when none
+    };
+    std::vector<Pair> pairs = {
+        {{50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}, 2.0425},
+        {{50, -1.3802f, -84.2814f}, {50, 0, -82.7485f}, 1.0000},
+        {{50, 0, 0}, {50, -1, 2}, 2.3669},
+        {{50, 2.49f, -0.001f}, {50, -2.49f, 0.0011f}, 7.2195},
+        {{60.2574f, -34.0099f, 36.2677f}, {60.4626f, -34.1751f, 39.4387f}, 1.2644},
+        {{22.7233f, 20.0904f, -46.694f}, {23.0331f, 14.973f, -42.5619f}, 2.0373},
+        {{90.8027f, -2.0831f, 1.441f}, {91.1528f, -1.6435f, 0.0447f}, 1.4441},
+    };
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / float(1 << 24);
+    };
+    const auto anywhere = [&next] {
+        return pavmap::Lab{next() * 100, next() * 190 - 90, next() * 207 - 110};
+    };
+    const auto level = [&next] { return std::uint8_t(next() * 256); };
+    const auto near = [&next](std::uint8_t v) {
+        return std::uint8_t(std::clamp(int(v) + int(next() * 25) - 12, 0, 255));
+    };
+    for (int k = 0; k < 5000; ++k) pairs.push_back({anywhere(), anywhere(), 0});
+    for (int k = 0; k < 5000; ++k) {
+        const std::uint8_t r = level(), g = level(), b = level();
+        pairs.push_back({pavmap::cielab(r, g, b), pavmap::cielab(near(r), near(g), near(b)), 0});
+    }
+    int disagreements = 0;
+    for (const Pair& p : pairs) {
+        const cmsCIELab x{p.x.L, p.x.a, p.x.b}, y{p.y.L, p.y.a, p.y.b};
+        const double ours = pavmap::ciede2000(p.x, p.y);
+        const double theirs = cmsCIE2000DeltaE(&x, &y, 1, 1, 1);
+        if (std::fabs(ours - theirs) > 1e-3 && ++disagreements <= 5)
+            ADD_FAILURE() << "(" << x.L << ", " << x.a << ", " << x.b << ") to (" << y.L << ", "
+                          << y.a << ", " << y.b << "): ours " << ours << ", Little CMS " << theirs;
+        if (p.published) {
+            EXPECT_NEAR(ours, p.published, 1e-4) << x.L << ", " << x.a << ", " << x.b;
+        }
+        // Either order of the pair gives the same.
+        EXPECT_NEAR(pavmap::ciede2000(p.y, p.x), ours, 1e-9);
+    }
+    EXPECT_EQ(disagreements, 0);
 }
 
 // The boxes' search finds what a search of all 256 entries finds, the
 // lowest entry on a tie, for colours anywhere in the box around sRGB.
-TEST(Oklab, TheNearestEntryIsTheOneAFullSearchFinds) {
+TEST(Cielab, TheNearestEntryIsTheOneAFullSearchFinds) {
     std::array<pavmap::Lab, 256> entries;
     for (int i = 0; i < 256; ++i)
-        entries[std::size_t(i)] = pavmap::oklab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        entries[std::size_t(i)] = pavmap::cielab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     pavmap::NearestEntry nearest(entries);
     std::uint32_t seed = 12345;
     const auto next = [&seed] {
@@ -95,9 +149,9 @@ TEST(Oklab, TheNearestEntryIsTheOneAFullSearchFinds) {
     int mismatches = 0;
     for (int k = 0; k < 200000; ++k) {
         // Half sRGB colours, half points of the box a dithered colour can reach.
-        pavmap::Lab c = k % 2 ? pavmap::oklab(std::uint8_t(next() * 256), std::uint8_t(next() * 256),
-                                              std::uint8_t(next() * 256))
-                              : pavmap::Lab{next(), next() * 0.52f - 0.24f, next() * 0.53f - 0.32f};
+        pavmap::Lab c = k % 2 ? pavmap::cielab(std::uint8_t(next() * 256), std::uint8_t(next() * 256),
+                                               std::uint8_t(next() * 256))
+                              : pavmap::Lab{next() * 100, next() * 190 - 90, next() * 207 - 110};
         c = nearest.clamped(c);
         std::size_t best = 0;
         for (std::size_t e = 1; e < 256; ++e)
@@ -129,6 +183,11 @@ const PickCase pickCases[] = {
     {"dark leaf green", 0x3C6E3C, Kind::hue, 10}, {"dark olive", 0x556B2F, Kind::hue, 12},
     {"cream", 0xFFFDD0, Kind::hue, 4},          {"pale cream", 0xFFF5D6, Kind::hue, 6},
     {"khaki", 0xF0E68C, Kind::hue, 7},          {"sky", 0x87CEEB, Kind::hue, 10},
+    {"cream f0e6c8", 0xF0E6C8, Kind::hue, 8},   {"beige", 0xF5F5DC, Kind::hue, 8},
+    {"pale khaki", 0xEEE8AA, Kind::hue, 8},     {"sage", 0x8FBC8F, Kind::hue, 12},
+    {"forest green 32783c", 0x32783C, Kind::hue, 10},
+    {"grey 1a", 0x1A1A1A, Kind::grey, 3},       {"grey 5a", 0x5A5A5A, Kind::grey, 3},
+    {"grey 9c", 0x9C9C9C, Kind::grey, 3},       {"grey e8", 0xE8E8E8, Kind::grey, 3},
 };
 
 TEST(NearestMatch, GivesTheEntryAPersonWouldPick) {
@@ -321,10 +380,12 @@ TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
         {{"--nearest", "-v"},
          0,
          {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
+          " on average over them (CIEDE2000)\n",
           "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
         {{"--dither", "-v"},
          0,
          {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
+          " on average over them (ΔE76)\n",
           "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
         {{"--nearest"}, 0, {}},
     };
