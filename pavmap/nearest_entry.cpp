@@ -17,19 +17,19 @@ float axisFar(float v, float lo, float hi) { return std::max(v - lo, hi - v); }
 
 NearestEntry::NearestEntry(const std::array<Lab, 256>& entries)
     : entries_(entries),
-      boxes_(std::size_t(cells) * cells * cells, unknown) {
+      boxes_(std::size_t(cellsL) * cellsA * cellsB, unknown) {
     low_ = gamutLow;
     high_ = gamutHigh;
     for (const Lab& e : entries_) {
         low_ = {std::min(low_.L, e.L), std::min(low_.a, e.a), std::min(low_.b, e.b)};
         high_ = {std::max(high_.L, e.L), std::max(high_.a, e.a), std::max(high_.b, e.b)};
     }
-    size_ = {(high_.L - low_.L) / cells, (high_.a - low_.a) / cells, (high_.b - low_.b) / cells};
+    size_ = {(high_.L - low_.L) / cellsL, (high_.a - low_.a) / cellsA, (high_.b - low_.b) / cellsB};
     scale_ = {1.0f / size_.L, 1.0f / size_.a, 1.0f / size_.b};
 }
 
 std::uint32_t NearestEntry::findCandidates(std::size_t cell) {
-    const std::size_t i = cell / (cells * cells), j = cell / cells % cells, k = cell % cells;
+    const std::size_t i = cell / (cellsA * cellsB), j = cell / cellsB % cellsA, k = cell % cellsB;
     const float lo[3] = {low_.L + i * size_.L, low_.a + j * size_.a, low_.b + k * size_.b};
     const float hi[3] = {lo[0] + size_.L, lo[1] + size_.a, lo[2] + size_.b};
     std::array<float, 256> nearSq{};

@@ -53,18 +53,20 @@ public:
     }
 
 private:
-    // Along each axis: the boxes' table stays small enough to stay in the
-    // cache, which every look-up reads.
-    static constexpr int cells = 32;
+    // Along L, a and b: boxes about as long on every side (CIELab's a and b
+    // span about twice what L does), and a table of them small enough to
+    // stay in the cache, which every look-up reads.
+    static constexpr int cellsL = 24, cellsA = 44, cellsB = 48;
     static constexpr std::uint32_t unknown = 0xffffffff;
     // Finds the candidates of a box; returns its place in boxes_.
     std::uint32_t findCandidates(std::size_t cell);
     std::size_t cellOf(const Lab& c) const {
-        const auto axis = [](float v, float lo, float scale) {
+        const auto axis = [](float v, float lo, float scale, int cells) {
             return std::size_t(std::clamp(int((v - lo) * scale), 0, cells - 1));
         };
-        return (axis(c.L, low_.L, scale_.L) * cells + axis(c.a, low_.a, scale_.a)) * cells +
-               axis(c.b, low_.b, scale_.b);
+        return (axis(c.L, low_.L, scale_.L, cellsL) * cellsA + axis(c.a, low_.a, scale_.a, cellsA)) *
+                   cellsB +
+               axis(c.b, low_.b, scale_.b, cellsB);
     }
 
     std::array<Lab, 256> entries_;
