@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "pavmap/nearest_entry.h"
 #include "pavmap/cielab.h"
+#include "pavmap/nearest_entry.h"
 #include "pavmap/png_sheet.h"
 
 namespace pavmap {

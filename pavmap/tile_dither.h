@@ -1,8 +1,10 @@
 // Floyd–Steinberg dithering to the editor's palette, in CIELab, one tile at a
-// time, each pixel taking the entry nearest by ΔE76 (see nearest_entry.h): the difference between what a pixel asked for and the entry it got
-// goes on to the pixels right of it and below it (7, 3, 5 and 1 sixteenths),
-// and stops at the tile's edges, so that every tile comes out the same
-// wherever it stands and whatever its neighbours are.
+// time: each pixel takes the entry nearest by ΔE76 (see nearest_entry.h), the
+// quick measure that a choice for every pixel needs; the difference between
+// what it asked for and the entry it got goes on to the pixels right of it and
+// below it (7, 3, 5 and 1 sixteenths), and stops at the tile's edges, so that
+// every tile comes out the same wherever it stands and whatever its neighbours
+// are.
 #pragma once
 
 #include <cstdint>
