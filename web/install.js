@@ -22,11 +22,13 @@ var pavonelInstall = (() => {
     // Once the page has loaded: a first visit's worker fetches every file of
     // the build, which should not hold up the editor's start.
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (!hadWorker) return;  // the first visit's worker: the same build
-      document.getElementById('message').textContent =
-        'A new version of Pavonel is here: it starts with the next reload.';
-    });
+    // The first visit's worker holds the same build: only a later one is news.
+    if (hadWorker) {
+      navigator.serviceWorker.addEventListener('controllerchange', () => {
+        document.getElementById('message').textContent =
+          'A new version of Pavonel is here: it starts with the next reload.';
+      });
+    }
   }
   return {
     // Resolves to the build the service worker holds (null without one).

@@ -11,6 +11,13 @@ const metric = (metrics, name) => metrics.find((m) => m.name === name).value;
 
 test('at rest for 5 s the page runs no script and draws no frame', { timeout: 30000 }, async (t) => {
   const editor = await openEditor(t);
+  // The start-up's last work first: a first visit's service worker fetches
+  // the build once the page has loaded, and then takes the page over.
+  await editor.page.evaluate(`new Promise((resolve) => {
+    const controlled = () => navigator.serviceWorker.controller ? resolve(true)
+      : navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
+    navigator.serviceWorker.ready.then(controlled);
+  })`);
   // The demo world loaded and the pointer over it, its cell outlined.
   await editor.replayer.run(parseScript('key 13\nclick 260 140\ntype demo.wld\nenter\nmove 100 60\n'));
   const framesBefore = await editor.page.evaluate('pavonel.framesDrawn()');
