@@ -18,6 +18,9 @@ here=$(dirname "$(realpath "$0")")
 . "$here/../install/install_lib.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-package-XXXXXX")
+# What the tools leave in a temporary folder (lintian's caches) goes with it.
+export TMPDIR=$scratch/tmp
+mkdir -p "$TMPDIR"
 installed_by_us=
 cleanup() {
     if [ -n "$installed_by_us" ]; then dpkg -r pavonel >/dev/null 2>&1 || true; fi

@@ -31,7 +31,9 @@ export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share \
     XDG_CACHE_HOME=$scratch/home/.cache
-mkdir -p "$HOME"
+# The server's socket folder too, which it makes under TMPDIR.
+export TMPDIR=$scratch/tmp
+mkdir -p "$HOME" "$TMPDIR"
 cleanup() {
     wineserver -k 2>/dev/null || true
     xvfb_stop
