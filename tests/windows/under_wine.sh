@@ -27,7 +27,9 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-wine-XXXXXX")
 # Wine keeps to the scratch folder: its prefix, and a home of its own for what
 # it links or makes there; no Mono or Gecko to install, no menu entries made.
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
+# Of Wine's own messages only its errors are shown: a program that Wine could
+# not start then says why in place of an empty standard error.
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all,err+all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share \
     XDG_CACHE_HOME=$scratch/home/.cache
