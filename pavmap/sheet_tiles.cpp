@@ -118,22 +118,21 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
             const std::uint32_t runs = asIs ? 0 : grid.spacing == 0 ? 1 : inRow;
             const std::uint32_t runW = grid.spacing == 0 ? inRow * grid.tileW : grid.tileW;
             if (ditherer && !asIs) {
-                for (std::uint32_t c = 0; c < inRow; ++c) {
-                    const std::uint32_t x0 = grid.margin + c * stepX;
-                    const std::uint8_t* pixels = row;
-                    if (sheet.indexed()) {
-                        // Dithered as the colours its palette gives the indices.
-                        const auto& entries = sheet.palette();
-                        for (std::uint32_t x = x0; x < x0 + grid.tileW; ++x) {
+                const std::uint8_t* pixels = row;
+                if (sheet.indexed()) {
+                    // Dithered as the colours its palette gives the indices.
+                    const auto& entries = sheet.palette();
+                    for (std::uint32_t c = 0; c < inRow; ++c)
+                        for (std::uint32_t x = grid.margin + c * stepX; x < grid.margin + c * stepX + grid.tileW; ++x) {
                             if (row[x] >= entries.size()) refusePixel(sheet, sheetName, row, x, y);
                             const Rgba& e = entries[row[x]];
                             std::uint8_t* to = colours.data() + 4 * std::size_t(x);
                             to[0] = e.r, to[1] = e.g, to[2] = e.b, to[3] = e.a;
                         }
-                        pixels = colours.data();
-                    }
-                    ditherer->mapLine(c, line, pixels + 4 * std::size_t(x0), indices.data() + x0);
+                    pixels = colours.data();
                 }
+                ditherer->mapLine(0, inRow, line, pixels + 4 * std::size_t(grid.margin),
+                                  indices.data() + grid.margin, stepX);
             }
             for (std::uint32_t r = 0; r < (ditherer ? 0 : runs); ++r) {
                 const std::uint32_t x0 = grid.margin + r * stepX;

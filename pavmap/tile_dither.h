@@ -7,6 +7,7 @@
 // are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,12 +21,20 @@ public:
     // For a row of `columns` tiles, each `tileW` pixels wide.
     TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t columns);
 
-    // Maps `line` (0 at the tile's top) of the tile in `column`: tileW RGBA
-    // pixels to entries. The lines of a tile come in order, from 0.
-    void mapLine(std::uint32_t column, std::uint32_t line, const std::uint8_t* rgba,
-                 std::uint8_t* out);
+    // Maps `line` (0 at the tile's top) of the `count` tiles from `column` on:
+    // tile k's tileW RGBA pixels start at rgba + 4 * k * step, and its entries
+    // go to out + k * step. The lines of a tile come in order, from 0.
+    void mapLine(std::uint32_t column, std::uint32_t count, std::uint32_t line,
+                 const std::uint8_t* rgba, std::uint8_t* out, std::size_t step);
 
 private:
+    // The line of `Tiles` tiles at once, a pixel of each in turn: each pixel
+    // waits on the one left of it, so a tile alone leaves the processor idle
+    // between them, and the tiles beside it fill that time.
+    template <int Tiles>
+    void mapTiles(std::uint32_t column, std::uint32_t line, const std::uint8_t* rgba,
+                  std::uint8_t* out, std::size_t step, MatchStats& done);
+
     PaletteMatch& match_;
     NearestEntry& nearest_;
     std::uint32_t tileW_;
