@@ -24,7 +24,11 @@ NearestEntry::NearestEntry(const std::array<Lab, 256>& entries)
         low_ = {std::min(low_.L, e.L), std::min(low_.a, e.a), std::min(low_.b, e.b)};
         high_ = {std::max(high_.L, e.L), std::max(high_.a, e.a), std::max(high_.b, e.b)};
     }
-    size_ = {(high_.L - low_.L) / cellsL, (high_.a - low_.a) / cellsA, (high_.b - low_.b) / cellsB};
+    // Boxes a little longer than the box around the entries needs, so that
+    // no point of it gives a box past the last and cellOf() need not clamp.
+    const float longer = 1.001f;
+    size_ = {(high_.L - low_.L) / cellsL * longer, (high_.a - low_.a) / cellsA * longer,
+             (high_.b - low_.b) / cellsB * longer};
     scale_ = {1.0f / size_.L, 1.0f / size_.a, 1.0f / size_.b};
 }
 
@@ -51,6 +55,7 @@ std::uint32_t NearestEntry::findCandidates(std::size_t cell) {
     const std::size_t first = candidates_.size();
     for (std::size_t e = 0; e < 256; ++e)
         if (nearSq[e] <= bound) candidates_.push_back(std::uint8_t(e));
+    while ((candidates_.size() - first) % 4) candidates_.push_back(candidates_.back());
     boxes_[cell] = std::uint32_t(first) << 8 | std::uint32_t(candidates_.size() - first - 1);
     return boxes_[cell];
 }

@@ -42,13 +42,17 @@ public:
         float bestSq = 3.4e38f;
         const std::uint8_t* at = candidates_.data() + (box >> 8);
         const std::uint8_t* end = at + (box & 255) + 1;
-        // Without branches: which candidate wins is hard to foretell.
-        for (; at != end; ++at) {
-            const float d = squaredDistance(colour, entries_[*at]);
-            const bool nearer = d < bestSq;
-            bestSq = nearer ? d : bestSq;
-            best = nearer ? *at : best;
-        }
+        // Without branches, four at a time: which candidate wins, and how
+        // many a box has, are hard to foretell.
+        do {
+            for (int k = 0; k < 4; ++k) {
+                const float d = squaredDistance(colour, entries_[at[k]]);
+                const bool nearer = d < bestSq;
+                bestSq = nearer ? d : bestSq;
+                best = nearer ? at[k] : best;
+            }
+            at += 4;
+        } while (at != end);
         return best;
     }
 
@@ -60,22 +64,21 @@ private:
     static constexpr std::uint32_t unknown = 0xffffffff;
     // Finds the candidates of a box; returns its place in boxes_.
     std::uint32_t findCandidates(std::size_t cell);
+    // Of a colour inside the box.
     std::size_t cellOf(const Lab& c) const {
-        const auto axis = [](float v, float lo, float scale, int cells) {
-            return std::size_t(std::clamp(int((v - lo) * scale), 0, cells - 1));
-        };
-        return (axis(c.L, low_.L, scale_.L, cellsL) * cellsA + axis(c.a, low_.a, scale_.a, cellsA)) *
-                   cellsB +
-               axis(c.b, low_.b, scale_.b, cellsB);
+        const auto axis = [](float v, float lo, float scale) { return std::size_t(int((v - lo) * scale)); };
+        return (axis(c.L, low_.L, scale_.L) * cellsA + axis(c.a, low_.a, scale_.a)) * cellsB +
+               axis(c.b, low_.b, scale_.b);
     }
 
     std::array<Lab, 256> entries_;
     Lab low_, high_, scale_;
     Lab size_;  // of a box
-    // The candidates of each box, in rising order of entry: boxes_[box] is
-    // first << 8 | (count - 1), the first at candidates_[first]; `unknown`
-    // until found. Each box has one candidate at least, and all of them
-    // together fewer than 2^24.
+    // The candidates of each box, in rising order of entry, the last repeated
+    // up to a multiple of four (a repeat never wins, being no nearer):
+    // boxes_[box] is first << 8 | (count - 1), the first at
+    // candidates_[first]; `unknown` until found. Each box has four candidates
+    // at least, and all of them together fewer than 2^24.
     std::vector<std::uint32_t> boxes_;
     std::vector<std::uint8_t> candidates_;
 };

@@ -47,7 +47,7 @@ private:
         std::uint32_t rgb;
         Lab lab;
     };
-    static constexpr unsigned recentBits = 8;
+    static constexpr unsigned recentBits = 12;
     std::vector<RecentLab> recent_;
 };
 

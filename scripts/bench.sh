@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks: every Google Benchmark program of the build (medians of five
-# repetitions), the converter's throughput beside cat, and the side-by-side
+# repetitions, each benchmark's shuffled among the others', so that a machine
+# whose pace changes from second to second weighs alike on both sides of a
+# ratio), the converter's throughput beside cat, and the side-by-side
 # figures of the editor with their ratios, and the browser version beside
 # the window. Never fails on a time.
 #
@@ -15,7 +17,8 @@ for program in "$build"/bench/bench_*; do
     [ -x "$program" ] || continue
     name=$(basename "$program")
     echo "== $name"
-    "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    "$program" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/$name.json" --benchmark_out_format=json
 done
 
