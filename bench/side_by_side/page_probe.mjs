@@ -21,7 +21,9 @@
 //   export_ms, import_ms  medians of five runs in the page of pavmap export
 //             of the demo world to TMX and of pavmap import of the sheet it
 //             writes, the files copied in and out included (as
-//             bench/side_by_side/pavmap_times.mjs times the command line).
+//             bench/side_by_side/pavmap_times.mjs times the command line);
+//   render_big_ms, import_big_ms  the same for a picture of 1024 x 1024: the
+//             demo world grown to 64 x 64 cells drawn, and imported as a sheet.
 //
 // The same moves and presses as bench/side_by_side/input_probe. Prints one line like it.
 //
@@ -97,13 +99,26 @@ try {
     for (let i = 0; i < 5; ++i)
       importMs.push((await time(['pavmap', 'import', 'demo-tiles.png', '--tile', tile, '-o', 'sheet.til'],
         { 'demo-tiles.png': sheet }))[0]);
-    return { loadMs, exportMs, importMs };
+    const [, grown] = await time(['pavmap', 'resize', 'demo.wld', '--size', '64x64', '-o', 'big.wld'], folder);
+    const big = { 'big.wld': grown.outputs['big.wld'], 'demo.til': folder['demo.til'] };
+    const renderBigMs = [], importBigMs = [];
+    let picture = null;
+    for (let i = 0; i < 5; ++i) {
+      const [ms, result] = await time(['pavmap', 'render', 'big.wld', '--empty', '0', '-o', 'big.png'], big);
+      renderBigMs.push(ms);
+      picture = result.outputs['big.png'];
+    }
+    for (let i = 0; i < 5; ++i)
+      importBigMs.push((await time(['pavmap', 'import', 'big.png', '--tile', tile, '-o', 'big.til'],
+        { 'big.png': picture }))[0]);
+    return { loadMs, exportMs, importMs, renderBigMs, importBigMs };
   })()`);
   const ms = (v) => median(v).toFixed(3);
   console.log(`frame_ms=${frameMs.toFixed(2)} reload_ms=${reloadMs.toFixed(2)} move_ms=${ms(moves.ms)} ` +
               `paint_ms=${ms(paints.ms)} handler_ms=${ms(handler)} move_delivery_ms=${ms(moves.delivery)} ` +
               `paint_delivery_ms=${ms(paints.delivery)} tools_load_ms=${tools.loadMs.toFixed(2)} ` +
-              `export_ms=${ms(tools.exportMs)} import_ms=${ms(tools.importMs)} missed=${missed}`);
+              `export_ms=${ms(tools.exportMs)} import_ms=${ms(tools.importMs)} ` +
+              `render_big_ms=${ms(tools.renderBigMs)} import_big_ms=${ms(tools.importBigMs)} missed=${missed}`);
 } finally {
   await browser.close();
 }

@@ -11,9 +11,10 @@
 #   input to changed pixels: 200 pointer moves from cell to cell and 50 presses
 #   that erase and paint one cell, through XTest into the window and through
 #   real input events into the page;
-#   pavmap's work: export of the demo world and import of its sheet, by the
-#   pavmap program (bench/side_by_side/pavmap_times.mjs) and in the page's
-#   tools module.
+#   pavmap's work: export of the demo world and import of its sheet, and a
+#   picture of 1024 x 1024 drawn and imported as a sheet, by the pavmap
+#   program (bench/side_by_side/pavmap_times.mjs) and in the page's tools
+#   module.
 #
 #   bench/side_by_side/page_side_by_side.sh BUILD-DIR WEB-BUILD-DIR
 set -euo pipefail
@@ -82,9 +83,14 @@ done
 printf '%-46s %10s %10s\n' "  the page's part, from its handler on" "" "$(median "$work/page.txt" handler_ms)"
 echo
 printf '%-46s %10s %10s   %s\n' "pavmap (median of $runs), ms" "command" page "ratio (goal)"
-for figure in export import; do
+for figure in export import render_big import_big; do
+    case $figure in
+    export | import) label="pavmap $figure of the demo world's files" ;;
+    render_big) label="pavmap render of a world to 1024 x 1024" ;;
+    import_big) label="pavmap import of that picture as a sheet" ;;
+    esac
     native_ms=$(median "$work/pavmap.txt" ${figure}_ms)
-    printf '%-46s %10s %10s   %s (<= 2)\n' "pavmap $figure of the demo world's files" "$native_ms" \
+    printf '%-46s %10s %10s   %s (<= 2)\n' "$label" "$native_ms" \
         "$(median "$work/page.txt" ${figure}_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_ms)" "$native_ms")"
 done
 printf '%-46s %10s %10s\n' "  the tools module fetched and started, once" "" "$(median "$work/page.txt" tools_load_ms)"
