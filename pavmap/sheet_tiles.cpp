@@ -123,7 +123,7 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                     // Dithered as the colours its palette gives the indices.
                     const auto& entries = sheet.palette();
                     for (std::uint32_t c = 0; c < inRow; ++c)
-                        for (std::uint32_t x = grid.margin + c * stepX; x < grid.margin + c * stepX + grid.tileW; ++x) {
+                        for (std::uint32_t x0 = grid.margin + c * stepX, x = x0; x < x0 + grid.tileW; ++x) {
                             if (row[x] >= entries.size()) refusePixel(sheet, sheetName, row, x, y);
                             const Rgba& e = entries[row[x]];
                             std::uint8_t* to = colours.data() + 4 * std::size_t(x);
