@@ -11,41 +11,30 @@ namespace {
 constexpr unsigned entryCount = 256;
 constexpr unsigned swatchSide = 16;
 
-// GIMP's palette text: a header, then "R G B<tab>name" a line, each component
-// right-aligned in three places as GIMP itself writes them.
-std::string gplText(const Palette8& palette, const std::string& name) {
-    std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
+// A line for each entry: `format` given its red, green and blue, then its
+// name, which a format without a fourth conversion leaves out.
+std::string entryLines(const Palette8& palette, const char* format) {
+    std::string text;
     char line[64];
     for (unsigned i = 0; i < entryCount; ++i) {
-        std::snprintf(line, sizeof line, "%3u %3u %3u\t%s\n", palette[3 * i], palette[3 * i + 1],
-                      palette[3 * i + 2], entryName(i).c_str());
+        std::snprintf(line, sizeof line, format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2],
+                      entryName(i).c_str());
         text += line;
     }
     return text;
+}
+
+// GIMP's palette text: a header, then "R G B<tab>name" a line, each component
+// right-aligned in three places as GIMP itself writes them.
+std::string gplText(const Palette8& palette, const std::string& name) {
+    return "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n" + entryLines(palette, "%3u %3u %3u\t%s\n");
 }
 
 // JASC palette text: the magic, the version 0100, the count, then "R G B" a
 // line, every line ended by CR LF.
 std::string jascText(const Palette8& palette) {
-    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(entryCount) + "\r\n";
-    char line[32];
-    for (unsigned i = 0; i < entryCount; ++i) {
-        std::snprintf(line, sizeof line, "%u %u %u\r\n", palette[3 * i], palette[3 * i + 1],
-                      palette[3 * i + 2]);
-        text += line;
-    }
-    return text;
-}
-
-std::string hexText(const Palette8& palette) {
-    std::string text;
-    char line[16];
-    for (unsigned i = 0; i < entryCount; ++i) {
-        std::snprintf(line, sizeof line, "%02x%02x%02x\n", palette[3 * i], palette[3 * i + 1],
-                      palette[3 * i + 2]);
-        text += line;
-    }
-    return text;
+    return "JASC-PAL\r\n0100\r\n" + std::to_string(entryCount) + "\r\n" +
+           entryLines(palette, "%u %u %u\r\n");
 }
 
 // The swatch: IndexedPng puts the editor's palette into PLTE itself, the
@@ -79,7 +68,7 @@ void writePaletteFile(OutputFile& file, const std::string& extension, const Pale
     const std::string bytes = extension == ".gpl"   ? gplText(palette, name)
                               : extension == ".pal" ? jascText(palette)
                               : extension == ".act" ? std::string(palette.begin(), palette.end())
-                                                    : hexText(palette);
+                                                    : entryLines(palette, "%02x%02x%02x\n");
     file.write(bytes.data(), bytes.size());
 }
 
