@@ -18,14 +18,5 @@ for way in parts whole; do
         steps "$1" "$2"
     ) || exit 1
 done
-for picture in "$results"/whole/*.ppm; do
-    name=$(basename "$picture" .ppm)
-    cmp -s "$picture" "$results/parts/$name.ppm" || {
-        cp "$results/parts/$name.ppm" "${TMPDIR:-/tmp}/pavonel-parts-$name-$$.ppm"
-        cp "$picture" "${TMPDIR:-/tmp}/pavonel-whole-$name-$$.ppm"
-        echo "FAIL: the window after '$name' differs from the whole-window presentation" \
-            "(${TMPDIR:-/tmp}/pavonel-{parts,whole}-$name-$$.ppm)" >&2
-        exit 1
-    }
-done
+same_shots "$results/whole" "$results/parts" whole parts "differs from the whole-window presentation"
 echo "present_matches_whole: $(ls "$results/whole" | wc -l) screenshots alike"

@@ -56,3 +56,21 @@ steps() {
     settled full-screen-asked
 }
 
+
+# same_shots FIRST SECOND NAME-1 NAME-2 WHAT: the screenshots in folder FIRST
+# are those of the same names in SECOND, byte for byte. At the first that
+# differs, both are kept in TMPDIR as pavonel-NAME-1-STEP-PID.ppm and
+# pavonel-NAME-2-STEP-PID.ppm, and the run fails saying the window after that
+# step WHAT.
+same_shots() {
+    local picture name kept=${TMPDIR:-/tmp}/pavonel
+    for picture in "$1"/*.ppm; do
+        name=$(basename "$picture" .ppm)
+        cmp -s "$picture" "$2/$name.ppm" || {
+            cp "$picture" "$kept-$3-$name-$$.ppm"
+            cp "$2/$name.ppm" "$kept-$4-$name-$$.ppm"
+            echo "FAIL: the window after '$name' $5 ($kept-{$3,$4}-$name-$$.ppm)" >&2
+            exit 1
+        }
+    done
+}

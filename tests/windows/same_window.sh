@@ -19,14 +19,5 @@ for side in 1 2; do
         steps "${!side}" "$3" one-size
     ) || exit 1
 done
-for picture in "$results"/1/*.ppm; do
-    name=$(basename "$picture" .ppm)
-    cmp -s "$picture" "$results/2/$name.ppm" || {
-        cp "$picture" "${TMPDIR:-/tmp}/pavonel-window-1-$name-$$.ppm"
-        cp "$results/2/$name.ppm" "${TMPDIR:-/tmp}/pavonel-window-2-$name-$$.ppm"
-        echo "FAIL: the windows after '$name' differ" \
-            "(${TMPDIR:-/tmp}/pavonel-window-{1,2}-$name-$$.ppm)" >&2
-        exit 1
-    }
-done
+same_shots "$results/1" "$results/2" window-1 window-2 "differs between the builds"
 echo "same_window: $(ls "$results/1" | wc -l) screenshots alike"
