@@ -395,6 +395,11 @@ var pavonelPanel = (() => {
     };
   }
 
+  // The panel is shown a frame after the editor's first picture, which thus
+  // reaches the screen without waiting for the panel's layout. Its place
+  // beside the picture is kept meanwhile, so the picture does not move.
+  pavonelPage.firstPicture.then(() => requestAnimationFrame(() => setTimeout(() => { byId('panel').hidden = false; })));
+
   document.addEventListener('DOMContentLoaded', () => {
     pavonelFolder.onChange(show);
     pavonelFolder.arrived().then(watchEditor);

@@ -31,6 +31,11 @@ test('reloading asks first with a modified world, and not without one', { timeou
   // Staying keeps the editor as it was, still running.
   assert.equal(await editor.page.evaluate('pavonel.running()'), true);
   assert.equal(await editor.page.evaluate('pavonel.framesDrawn()'), frames);
+
+  // Saved, the world is no longer at stake.
+  await editor.replayer.run(parseScript('click 260 153\ntype saved.wld\nenter\n'));
+  await editor.page.evaluate('pavonel.stored()');
+  assert.equal(await reloadAsking(editor), null, 'a saved world leaves quietly');
 });
 
 test('after Quit the page says so, and "Start again" starts the editor afresh', { timeout: 30000 }, async (t) => {

@@ -61,6 +61,11 @@ test('the page starts offline with its folder, and a new build takes over once t
   await server.close();
   await load();
   assert.ok(await page.evaluate('pavonel.framesDrawn()') > 0, 'the editor draws');
+  // The page, its script and its wasm came from the cache by the worker's
+  // routes, without the worker's script.
+  assert.deepEqual(await page.evaluate(`[...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+    .filter((e) => /\\/(|pavonel\\.js|pavonel\\.wasm)$/.test(e.name)).map((e) => e.workerMatchedSourceType)`),
+    ['cache', 'cache', 'cache']);
   assert.deepEqual(await listedFiles(page), folder);
   assert.equal(await page.evaluate('pavonelInstall.build()'), first);
 

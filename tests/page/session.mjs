@@ -143,17 +143,19 @@ export function listedFiles(page) {
 }
 
 // A real click of the left button at the middle of an element of the page,
-// scrolled into view first, as a user would, once it stands still: the
-// element's place is taken when two frames in a row find it (looked up
-// afresh, as the page may draw it anew) in the same place.
+// scrolled into view first, as a user would, once it is shown and stands
+// still: the element's place is taken when two frames in a row find it
+// (looked up afresh, as the page may draw it anew) in the same place, with a
+// size.
 export async function clickElement(page, selector) {
   const r = await page.evaluate(`new Promise((resolve) => {
     let last = '';
     const look = () => {
       const element = document.querySelector(${JSON.stringify(selector)});
       element.scrollIntoView({ block: 'nearest' });
-      const place = JSON.stringify(element.getBoundingClientRect());
-      if (place === last) resolve(JSON.parse(place));
+      const box = element.getBoundingClientRect();
+      const place = JSON.stringify(box);
+      if (place === last && box.width > 0 && box.height > 0) resolve(box.toJSON());
       else {
         last = place;
         requestAnimationFrame(look);

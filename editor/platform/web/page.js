@@ -97,7 +97,10 @@ var pavonelPage = (() => {
                       `${eventSize} bytes in ${eventLayout.length} fields in the page`);
   }
 
+  // The program waits for input once it has done all it was asked: whether a
+  // world is modified is settled then, and looked at once the program sleeps.
   function waitEvent() {
+    queueMicrotask(guardLeaving);
     if (deliverable()) return Promise.resolve();
     return new Promise((resolve) => {
       wake = resolve;
@@ -195,8 +198,17 @@ var pavonelPage = (() => {
       context.putImageData(image, 0, 0, x, y, width, height);
     }
     pictureAt = performance.now();
-    if (!framesDrawn++) firstPictureAt = pictureAt;
+    if (!framesDrawn++) {
+      firstPictureAt = pictureAt;
+      pictureDrawn();
+    }
   }
+
+  // Resolves once the first picture is drawn, or the program has ended
+  // without one: what the page shows beside the picture waits for it, so
+  // that the picture's first frame waits for nothing else.
+  let pictureDrawn;
+  const firstPicture = new Promise((resolve) => { pictureDrawn = resolve; });
 
   function areaSize(width, height, pixelsPerPoint) {
     HEAP32[width >> 2] = screenArea.clientWidth;
@@ -219,6 +231,8 @@ var pavonelPage = (() => {
     if (!graphics) {
       // Text mode: the program is ending; what it prints next is its farewell.
       running = false;
+      pictureDrawn();
+      guardLeaving();
       byId('ended').hidden = false;
       const waiters = settledWaiters;
       settledWaiters = [];
@@ -232,12 +246,21 @@ var pavonelPage = (() => {
 
   // ---- leaving ---------------------------------------------------------------
 
-  window.addEventListener('beforeunload', (e) => {
-    if (running && Module._pavonelUnsavedWork && Module._pavonelUnsavedWork()) {
-      e.preventDefault();
-      e.returnValue = '';
-    }
-  });
+  // The browser asks before the page is closed or reloaded while a world is
+  // modified. The question is listened for only then: a page without it is
+  // left at once, with no round trip to ask it first.
+  let guarding = false;
+  function askBeforeLeaving(e) {
+    e.preventDefault();
+    e.returnValue = '';
+  }
+  function guardLeaving() {
+    const unsaved = running && Module._pavonelUnsavedWork() !== 0;
+    if (unsaved === guarding) return;
+    guarding = unsaved;
+    if (unsaved) window.addEventListener('beforeunload', askBeforeLeaving);
+    else window.removeEventListener('beforeunload', askBeforeLeaving);
+  }
   byId('start-again').addEventListener('click', () => location.reload());
 
   // What a test or a benchmark asks of the page: whether the program has
@@ -267,5 +290,8 @@ var pavonelPage = (() => {
   Module.print = print;
   Module.printErr = print;
 
-  return { folderMoved, nextEvent, checkEventField, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay };
+  return {
+    folderMoved, nextEvent, checkEventField, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay,
+    firstPicture,
+  };
 })();
