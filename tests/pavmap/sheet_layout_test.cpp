@@ -98,9 +98,14 @@ TEST_P(SheetLayout, FillsEveryPlaceWhenADivisorFitsAndMarksPaddingOtherwise) {
             const unsigned x0 = id % columns * c.tileW, y0 = id / columns * c.tileH;
             const auto a = sheet->at(x0, y0);
             for (unsigned y = 0; y < c.tileH; ++y)
-                for (unsigned x = 0; x < c.tileW; ++x)
-                    if ((x + y) % 2 == 0) EXPECT_EQ(sheet->at(x0 + x, y0 + y), a);
-            if (c.tileW > 1) EXPECT_FALSE(sheet->at(x0 + 1, y0) == a);
+                for (unsigned x = 0; x < c.tileW; ++x) {
+                    if ((x + y) % 2 == 0) {
+                        EXPECT_EQ(sheet->at(x0 + x, y0 + y), a);
+                    }
+                }
+            if (c.tileW > 1) {
+                EXPECT_FALSE(sheet->at(x0 + 1, y0) == a);
+            }
         }
     }
 

@@ -12,8 +12,8 @@ std::uint8_t tilePixel(unsigned k, unsigned r, unsigned c) {
 
 Bytes tilFile(std::uint8_t w, std::uint8_t h, const Bytes& pixels) {
     const auto header = til::encodeHeader(w, h);
-    Bytes bytes(header.begin(), header.end());
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    Bytes bytes(header.size() + pixels.size());
+    std::copy(pixels.begin(), pixels.end(), std::copy(header.begin(), header.end(), bytes.begin()));
     return bytes;
 }
 
