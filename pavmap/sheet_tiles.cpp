@@ -131,7 +131,7 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                         }
                     pixels = colours.data();
                 }
-                ditherer->mapLine(0, inRow, line, pixels + 4 * std::size_t(grid.margin),
+                ditherer->mapLine(inRow, line, pixels + 4 * std::size_t(grid.margin),
                                   indices.data() + grid.margin, stepX);
             }
             for (std::uint32_t r = 0; r < (ditherer ? 0 : runs); ++r) {

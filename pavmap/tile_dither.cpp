@@ -12,14 +12,12 @@ TileDither::TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t c
       errors_(std::size_t(columns) * 2 * (tileW + 2)),
       recent_(std::size_t(1) << recentBits, RecentLab{0, {}}) {}
 
-void TileDither::mapLine(std::uint32_t column, std::uint32_t count, std::uint32_t line,
-                         const std::uint8_t* rgba, std::uint8_t* out, std::size_t step) {
+void TileDither::mapLine(std::uint32_t count, std::uint32_t line, const std::uint8_t* rgba,
+                         std::uint8_t* out, std::size_t step) {
     MatchStats done;
     std::uint32_t k = 0;
-    for (; k + 4 <= count; k += 4)
-        mapTiles<4>(column + k, line, rgba + 4 * k * step, out + k * step, step, done);
-    for (; k < count; ++k)
-        mapTiles<1>(column + k, line, rgba + 4 * k * step, out + k * step, step, done);
+    for (; k + 4 <= count; k += 4) mapTiles<4>(k, line, rgba + 4 * k * step, out + k * step, step, done);
+    for (; k < count; ++k) mapTiles<1>(k, line, rgba + 4 * k * step, out + k * step, step, done);
     match_.add(done);
 }
 

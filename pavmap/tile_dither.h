@@ -21,11 +21,11 @@ public:
     // For a row of `columns` tiles, each `tileW` pixels wide.
     TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t columns);
 
-    // Maps `line` (0 at the tile's top) of the `count` tiles from `column` on:
+    // Maps `line` (0 at the tile's top) of the first `count` tiles of the row:
     // tile k's tileW RGBA pixels start at rgba + 4 * k * step, and its entries
     // go to out + k * step. The lines of a tile come in order, from 0.
-    void mapLine(std::uint32_t column, std::uint32_t count, std::uint32_t line,
-                 const std::uint8_t* rgba, std::uint8_t* out, std::size_t step);
+    void mapLine(std::uint32_t count, std::uint32_t line, const std::uint8_t* rgba, std::uint8_t* out,
+                 std::size_t step);
 
 private:
     // The line of `Tiles` tiles at once, a pixel of each in turn: each pixel
