@@ -21,8 +21,8 @@
 
 #include "formats/palette.h"
 #include "formats/til_format.h"
-#include "pavmap/output_file.h"
-#include "pavmap/sheet_import.h"
+#include "pavmap/files/output_file.h"
+#include "pavmap/sheets/sheet_import.h"
 #include "pavmap/png_writer.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "formats/palette.h"
-#include "pavmap/failure.h"
-#include "pavmap/indexed_png.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/png/indexed_png.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "formats/version.h"
 #include "pavmap/commands.h"
-#include "pavmap/failure.h"
+#include "pavmap/files/failure.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 // file of its own; main calls them in the order the help lists them.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 namespace pavmap {
@@ -10,6 +13,11 @@ namespace pavmap {
 struct Context {
     bool verbose = false;  // -v: report what was done on standard error
 };
+
+// With -v, prints "pavmap: TEXT" on standard error; otherwise nothing.
+inline void report(const Context& context, const std::string& text) {
+    if (context.verbose) std::fprintf(stderr, "pavmap: %s\n", text.c_str());
+}
 
 void addPaletteCommand(CLI::App& program, const Context& context);
 void addRenderCommand(CLI::App& program, const Context& context);

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "formats/file_system.h"
-#include "pavmap/cell_counts.h"
+#include "pavmap/worlds/cell_counts.h"
 #include "pavmap/commands.h"
-#include "pavmap/failure.h"
-#include "pavmap/indexed_png.h"
-#include "pavmap/tile_sheet.h"
-#include "pavmap/tiled_map.h"
-#include "pavmap/tmj_map.h"
-#include "pavmap/tmx_map.h"
-#include "pavmap/world_input.h"
-#include "pavmap/world_picture.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/png/indexed_png.h"
+#include "pavmap/sheets/tile_sheet.h"
+#include "pavmap/tiled/tiled_map.h"
+#include "pavmap/tiled/tmj_map.h"
+#include "pavmap/tiled/tmx_map.h"
+#include "pavmap/worlds/world_input.h"
+#include "pavmap/worlds/world_picture.h"
+#include "pavmap/files/path_names.h"
 
 namespace pavmap {
 

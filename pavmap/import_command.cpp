@@ -9,10 +9,10 @@
 #include "formats/palette.h"
 #include "pavmap/commands.h"
 #include "pavmap/dimensions.h"
-#include "pavmap/failure.h"
-#include "pavmap/map_import.h"
-#include "pavmap/sheet_import.h"
-#include "pavmap/world_input.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/tiled/map_import.h"
+#include "pavmap/sheets/sheet_import.h"
+#include "pavmap/files/path_names.h"
 
 namespace pavmap {
 

@@ -5,10 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pavmap/cell_counts.h"
+#include "pavmap/worlds/cell_counts.h"
 #include "pavmap/commands.h"
-#include "pavmap/failure.h"
-#include "pavmap/world_input.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/worlds/world_input.h"
+#include "pavmap/files/path_names.h"
 
 namespace pavmap {
 

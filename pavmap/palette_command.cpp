@@ -6,9 +6,9 @@
 
 #include "formats/palette.h"
 #include "pavmap/commands.h"
-#include "pavmap/failure.h"
-#include "pavmap/palette_files.h"
-#include "pavmap/world_input.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/colour/palette_files.h"
+#include "pavmap/files/path_names.h"
 
 namespace pavmap {
 

@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "pavmap/cell_counts.h"
+#include "pavmap/worlds/cell_counts.h"
 #include "pavmap/commands.h"
-#include "pavmap/failure.h"
-#include "pavmap/indexed_png.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/png/indexed_png.h"
 #include "pavmap/palette_index.h"
-#include "pavmap/tile_sheet.h"
-#include "pavmap/world_input.h"
-#include "pavmap/world_picture.h"
+#include "pavmap/sheets/tile_sheet.h"
+#include "pavmap/worlds/world_input.h"
+#include "pavmap/worlds/world_picture.h"
+#include "pavmap/files/path_names.h"
 
 namespace pavmap {
 

@@ -6,10 +6,10 @@
 #include "formats/wld_file.h"
 #include "pavmap/commands.h"
 #include "pavmap/dimensions.h"
-#include "pavmap/failure.h"
-#include "pavmap/output_file.h"
-#include "pavmap/world_input.h"
-#include "pavmap/world_resize.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/files/output_file.h"
+#include "pavmap/worlds/world_input.h"
+#include "pavmap/worlds/world_resize.h"
 
 namespace pavmap {
 

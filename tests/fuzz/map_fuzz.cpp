@@ -20,10 +20,10 @@
 #include "formats/wld_file.h"
 #include "memory_file.h"
 #include "pavmap/map_fixtures.h"
-#include "pavmap/failure.h"
-#include "pavmap/map_import.h"
-#include "pavmap/tmj_map.h"
-#include "pavmap/tmx_map.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/tiled/map_import.h"
+#include "pavmap/tiled/tmj_map.h"
+#include "pavmap/tiled/tmx_map.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "formats/palette.h"
 #include "memory_file.h"
-#include "pavmap/failure.h"
-#include "pavmap/png_sheet.h"
-#include "pavmap/sheet_tiles.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/png/png_sheet.h"
+#include "pavmap/sheets/sheet_tiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryFile file;

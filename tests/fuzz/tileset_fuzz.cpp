@@ -6,9 +6,9 @@
 #include <string>
 
 #include "memory_file.h"
-#include "pavmap/failure.h"
-#include "pavmap/tmj_map.h"
-#include "pavmap/tmx_map.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/tiled/tmj_map.h"
+#include "pavmap/tiled/tmx_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -12,9 +12,9 @@
 
 #include "formats/palette.h"
 #include "map_files.h"
-#include "pavmap/cielab.h"
-#include "pavmap/nearest_entry.h"
-#include "pavmap/sheet_import.h"
+#include "pavmap/colour/cielab.h"
+#include "pavmap/colour/nearest_entry.h"
+#include "pavmap/sheets/sheet_import.h"
 #include "png_writer.h"
 #include "support/scratch_dir.h"
 

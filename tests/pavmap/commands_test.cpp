@@ -13,7 +13,7 @@
 #include "formats/palette.h"
 #include "formats/version.h"
 #include "map_files.h"
-#include "pavmap/world_resize.h"
+#include "pavmap/worlds/world_resize.h"
 #include "support/scratch_dir.h"
 
 namespace pavmap_test {

@@ -8,8 +8,8 @@
 #include "formats/palette.h"
 #include "map_files.h"
 #include "map_fixtures.h"
-#include "pavmap/failure.h"
-#include "pavmap/map_import.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/tiled/map_import.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "formats/palette.h"
-#include "pavmap/failure.h"
-#include "pavmap/sheet_import.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/sheets/sheet_import.h"
 #include "map_files.h"
 #include "png_writer.h"
 #include "support/scratch_dir.h"

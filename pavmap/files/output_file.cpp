@@ -1,0 +1,85 @@
+#include "pavmap/files/output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "formats/file_system.h"
+
+#include "pavmap/files/failure.h"
+
+namespace pavmap {
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    FileIdentity ia, ib;
+    return fileIdentity(a.c_str(), ia) && fileIdentity(b.c_str(), ib) && ia == ib;
+}
+
+// Anything of that name, a link leading nowhere included.
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+}  // namespace
+
+void refuseReplacing(const std::vector<std::string>& paths, bool force) {
+    if (force) return;
+    std::vector<std::string> found;
+    for (const std::string& path : paths)
+        if (exists(path)) found.push_back(path);
+    if (found.empty()) return;
+    std::string names = found.front();
+    for (std::size_t k = 1; k < found.size(); ++k)
+        names += (k + 1 == found.size() ? " and " : ", ") + found[k];
+    throw Failure(names + (found.size() == 1 ? " already exists (--force replaces it)"
+                                             : " already exist (--force replaces them)"));
+}
+
+bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = openRegular(path.c_str());
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) == bytes.size();
+    std::vector<std::uint8_t> chunk(std::size_t(1) << 16);
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        const ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::memcmp(chunk.data(), bytes.data() + at, std::size_t(n)) == 0;
+        at += n > 0 ? std::size_t(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs)
+    : path_(path) {
+    for (const std::string& input : inputs)
+        if (sameFile(path, input))
+            throw Failure(path + ": is the input " + input + ", which is never replaced");
+    if (const int error = file_.begin(path.c_str())) fail(error);
+}
+
+void OutputFile::write(const void* data, std::size_t n) {
+    if (const int error = file_.write(data, n)) fail(error);
+}
+
+void OutputFile::finish() {
+    if (const int error = file_.finish()) fail(error);
+}
+
+void OutputFile::commit() {
+    if (const int error = file_.commit()) fail(error);
+}
+
+void OutputFile::fail(int error) const {
+    throw Failure(path_ + ": cannot write: " + std::strerror(error));
+}
+
+}  // namespace pavmap

@@ -1,0 +1,132 @@
+#include "pavmap/tiled/map_import.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "formats/til_format.h"
+#include "formats/wld_file.h"
+#include "pavmap/files/failure.h"
+#include "pavmap/files/output_file.h"
+#include "pavmap/png/png_sheet.h"
+#include "pavmap/sheets/sheet_tiles.h"
+#include "pavmap/worlds/world_input.h"
+#include "pavmap/files/path_names.h"
+
+namespace pavmap {
+
+namespace {
+
+// Tiles of `size` pixels that fit in `extent` after the margin, `spacing` apart.
+std::uint32_t fitting(std::uint32_t extent, std::uint32_t margin, std::uint32_t size,
+                      std::uint32_t spacing) {
+    if (extent < std::uint64_t(margin) + size) return 0;
+    return std::uint32_t((std::uint64_t(extent) - margin + spacing) / (std::uint64_t(size) + spacing));
+}
+
+}  // namespace
+
+std::string tileSetBeside(const std::string& wld) { return withExtension(wld, ".til"); }
+
+bool plainTileSetName(const std::string& name) {
+    return !name.empty() && name.size() < wld::nameSize && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
+                         Matching matching, std::uint8_t transparentIndex, bool differences) {
+    ImportedWorld world;
+    world.cells = worldCells(map, mapPath);
+
+    const TiledTileset& ts = map.tileset;
+    PngSheet sheet(ts.image);
+    SheetGrid grid = ts.grid;
+    if (!ts.hasColumns) grid.columns = fitting(sheet.width(), grid.margin, grid.tileW, grid.spacing);
+    if (!ts.hasCount)
+        grid.count = grid.columns * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
+    if (ts.ownTiles && *ts.ownTiles > grid.count)
+        throw Failure(ts.where + ": the tileset's " + tilCountProperty + " is " +
+                      std::to_string(*ts.ownTiles) + ", more than its image's " +
+                      std::to_string(grid.count) + " tiles");
+    if (ts.ownTiles) grid.count = *ts.ownTiles;
+    if (grid.count > wld::placeableTiles)
+        throw Failure(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
+                          " tiles; a world can use at most " + std::to_string(wld::placeableTiles));
+
+    const auto header = til::encodeHeader(std::uint8_t(grid.tileW), std::uint8_t(grid.tileH));
+    world.til.assign(header.begin(), header.end());
+    world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
+    PaletteMatch match(palette, matching, transparentIndex, ts.colourKey);
+    match.measureDifferences(differences);
+    cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
+        world.til.insert(world.til.end(), bytes, bytes + n);
+    });
+    world.tiles = grid.count;
+    world.stats = match.stats();
+    return world;
+}
+
+MapReport importMap(const MapImport& job, const Palette8& palette) {
+    MapReport report;
+    const TiledMap map = readTiledMap(job.map);
+    std::string tilName = std::filesystem::path(tileSetBeside(job.output)).filename().string();
+    if (plainTileSetName(map.tilName)) tilName = map.tilName;
+    else report.unusableName = map.tilName;
+    const std::string tilPath =
+        (std::filesystem::path(job.output).parent_path() / tilName).string();
+    if (tilPath == job.output)
+        throw Failure(job.output + ": the world needs a name of its own beside its tile set " +
+                          tilPath);
+    if (tilName.size() >= wld::nameSize)
+        throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
+                          std::to_string(wld::nameSize - 1) + " characters a world can name");
+
+    const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex, job.differences);
+    std::uint8_t header[wld::headerSize];
+    wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
+    std::vector<std::uint8_t> wldBytes(sizeof header + world.cells.size());
+    std::memcpy(wldBytes.data(), header, sizeof header);
+    std::memcpy(wldBytes.data() + sizeof header, world.cells.data(), world.cells.size());
+
+    const bool tilKept = holdsBytes(tilPath, world.til);
+    const bool wldKept = holdsBytes(job.output, wldBytes);
+    std::vector<std::string> replaced;
+    if (!wldKept) replaced.push_back(job.output);
+    if (!tilKept) replaced.push_back(tilPath);
+    refuseReplacing(replaced, job.force);
+
+    const std::vector<std::string> inputs = {job.map, map.tileset.where, map.tileset.image};
+    std::optional<OutputFile> til, wld;
+    if (!tilKept) {
+        til.emplace(tilPath, inputs);
+        til->write(world.til.data(), world.til.size());
+    }
+    if (!wldKept) {
+        wld.emplace(job.output, inputs);
+        wld->write(wldBytes.data(), wldBytes.size());
+    }
+    // Both are on the disk before either replaces an old file.
+    for (auto* file : {&til, &wld})
+        if (*file) (*file)->finish();
+    for (auto* file : {&til, &wld})
+        if (*file) (*file)->commit();
+
+    report.cols = map.cols;
+    report.rows = map.rows;
+    report.tiles = world.tiles;
+    report.tileSet = tilPath;
+    report.stats = world.stats;
+    report.pastEnd = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(), [&](std::uint8_t c) {
+        return c != wld::emptyCell && c >= world.tiles;
+    }));
+    std::array<bool, 256> padding{};
+    for (const std::uint32_t id : map.tileset.padding)
+        if (id < wld::emptyCell) padding[id] = true;
+    report.onPadding = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(),
+                                                   [&](std::uint8_t c) { return c >= world.tiles && padding[c]; }));
+    return report;
+}
+
+}  // namespace pavmap

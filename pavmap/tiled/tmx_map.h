@@ -1,0 +1,18 @@
+// Tiled's XML notation (.tmx maps, .tsx tilesets), read with pugixml.
+#pragma once
+
+#include <string>
+
+#include "pavmap/tiled/tiled_map.h"
+
+namespace pavmap {
+
+// `text` is the content of the file `path`, which names it in messages and
+// from whose folder the tileset's files are found.
+TiledMap readTmx(const std::string& text, const std::string& path);
+TiledTileset tilesetFromTsx(const std::string& text, const std::string& path);
+
+// The map as TMX text.
+std::string tmxText(const ExportedMap& map);
+
+}  // namespace pavmap
