@@ -1,9 +1,11 @@
 // The file panel beside the picture: the folder's files, one of them
 // selected, with what can be done to it (download, export, convert, rename,
-// delete); art brought in through pavmap (PNG sheets, Tiled maps); the
-// editor's palette for paint programs; what the folder takes of the
-// browser's storage; and the first steps, until the user closes them.
-// Everything pavmap or pavconv does runs in the tools module (tools.js).
+// delete); files brought in (Add files…, the chooser, a drop); the editor's
+// palette for paint programs; what the folder takes of the browser's
+// storage; and the first steps, until the user closes them. Art brought in
+// through pavmap is art_in.js's. Everything pavmap or pavconv does runs in
+// the tools module (tools.js). What the panel knows of the folder it hears
+// from folder.js's listeners, and it reads and writes the folder through it.
 'use strict';
 
 var pavonelPanel = (() => {
@@ -12,37 +14,35 @@ var pavonelPanel = (() => {
   const message = byId('message');
   let selected = null;   // the selected file's name
   let openWorld = null;  // the world the editor last loaded or saved
-  let own = false;       // the panel itself is reading or writing the folder
 
-  const folder = () => pavonelFolder.path;
-  const pathOf = (name) => folder() + '/' + name;
   const extension = (name) => (name.match(/\.[^.]*$/) || [''])[0].toLowerCase();
   const baseName = (name) => name.replace(/\.[^.]*$/, '');
+  const reason = (error) => (error && error.message) || String(error);
 
+  // ---- the notice ------------------------------------------------------------
+
+  let lead = '';  // what the action said in an earlier part, kept above its latest words
   function say(text) {
-    message.textContent = text;
+    message.textContent = lead && text ? lead + '\n' + text : lead || text;
   }
 
   // Every action starts with a clean slate: the notice of the last one goes.
-  function starting() {
+  function starting(kept = '') {
+    lead = kept;
     say('');
   }
 
-  // What changes the folder waits for the tab to have it.
-  function folderAway() {
-    if (pavonelFolder.isHere()) return false;
-    say('The folder is in another tab: move it here first.');
-    return true;
-  }
+  // An action wired to the page: whatever it throws ends in the notice.
+  const act = (work) => (...args) => {
+    Promise.resolve().then(() => work(...args)).catch((error) => say(`That was not done: ${reason(error)}.`));
+  };
 
-  function ownAccess(work) {
-    const was = own;
-    own = true;
-    try {
-      return work();
-    } finally {
-      own = was;
-    }
+  // Whether the folder can be changed here: once it is read or handed over,
+  // it is here, or the notice says that it is not.
+  async function folderHere(elsewhere = 'The folder is in another tab: move it here first.') {
+    if (await pavonelFolder.settled()) return true;
+    say(elsewhere);
+    return false;
   }
 
   // ---- the list ------------------------------------------------------------
@@ -52,7 +52,7 @@ var pavonelPanel = (() => {
     list.replaceChildren();
     let bytes = 0;
     for (const name of names) {
-      const size = ownAccess(() => FS.stat(pathOf(name)).size);
+      const size = pavonelFolder.size(name);
       bytes += size;
       const item = document.createElement('li');
       item.setAttribute('role', 'option');
@@ -110,38 +110,69 @@ var pavonelPanel = (() => {
     }).catch(() => {}).finally(() => { estimating = false; });
   }
 
-  // ---- writing into the folder -----------------------------------------------
+  // ---- the one way into the folder ---------------------------------------------
 
-  // Writes files made by a tool into the folder, asking before one replaces a
-  // file of the same name that holds other bytes. Returns the names that are
-  // in the folder as the tool made them.
-  function keep(outputs) {
-    if (folderAway()) return [];
-    const kept = [];
-    let changed = false;
-    for (const [name, bytes] of Object.entries(outputs)) {
-      const problem = pavonelFolder.nameProblem(name);
-      if (problem) {
-        say(`"${name}" was not kept: ${problem}.`);
-        continue;
-      }
-      const old = ownAccess(() => FS.analyzePath(pathOf(name)).exists ? FS.readFile(pathOf(name)) : null);
-      const same = old && old.length === bytes.length && old.every((b, i) => b === bytes[i]);
-      if (old && !same && !window.confirm(`Replace ${name} in the folder?`)) continue;
-      if (!same) {
-        ownAccess(() => FS.writeFile(pathOf(name), bytes));
-        changed = true;
-      }
-      kept.push(name);
-    }
-    if (changed) pavonelFolder.changed();
-    return kept;
+  // A name the editor can be given: typed in its boxes, used as a file in
+  // this folder and nowhere else.
+  function nameProblem(name) {
+    if (name === '') return 'it is empty';
+    if (/[\/\\]/.test(name)) return 'it holds a path separator';
+    if (name.includes('..')) return 'it holds ".."';
+    if (name.startsWith('.')) return 'it starts with "."';
+    if (!/^[\x20-\x7e]+$/.test(name)) return 'the editor cannot type all of its characters';
+    return null;
   }
 
-  // Every file of the folder, as a job's inputs: a world finds its tile set
-  // beside it.
-  function folderFiles() {
-    return ownAccess(() => Object.fromEntries(pavonelFolder.files().map((n) => [n, FS.readFile(pathOf(n))])));
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+  // Writes files ([{ name, bytes }]) into the folder under their own names,
+  // where the name is one the editor can use; a file that would replace one
+  // holding other bytes only after a yes, one that holds the same bytes
+  // without a question. Returns the names that are in the folder as given,
+  // and the refused ones with why ([name, problem]). The folder must be here.
+  function keep(files) {
+    const kept = [], refused = [];
+    for (const { name, bytes } of files) {
+      const problem = nameProblem(name);
+      if (problem) {
+        refused.push([name, problem]);
+        continue;
+      }
+      const old = pavonelFolder.exists(name) ? pavonelFolder.read(name) : null;
+      const unchanged = old !== null && same(old, bytes);
+      if (old !== null && !unchanged && !window.confirm(`Replace ${name} in the folder?`)) continue;
+      if (!unchanged) pavonelFolder.write(name, bytes);
+      kept.push(name);
+    }
+    return { kept, refused };
+  }
+
+  // The notice's lines for refused files, one each.
+  const refusals = (refused, what) => refused.map(([name, problem]) => `"${name}" was not ${what}: ${problem}.`);
+
+  const readFiles = (fileList) =>
+    Promise.all([...fileList].map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+
+  // Files the user brings in: the editor's own are added as they are, art
+  // is imported (art_in.js).
+  async function addFiles(fileList) {
+    starting();
+    const elsewhere = 'The folder is in another tab: files are added there, or here once it is moved here.';
+    if (!await folderHere(elsewhere)) return;
+    const art = fileList.filter((f) => artIn.isArt(f.name));
+    const files = await readFiles(fileList.filter((f) => !art.includes(f)));
+    let said = '';
+    if (files.length) {
+      if (!await folderHere(elsewhere)) return;  // it moved meanwhile
+      const { kept, refused } = keep(files);
+      said = [...(kept.length ? [`Added ${kept.join(', ')}.`] : []), ...refusals(refused, 'added')].join('\n');
+    }
+    if (art.length) {
+      starting(said);
+      await artIn.bring(art);
+    } else {
+      say(said);
+    }
   }
 
   function download(name, bytes) {
@@ -154,6 +185,10 @@ var pavonelPanel = (() => {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
+
+  // Every file of the folder, as a job's inputs: a world finds its tile set
+  // beside it.
+  const folderFiles = () => Object.fromEntries(pavonelFolder.files().map((n) => [n, pavonelFolder.read(n)]));
 
   // Runs a tool; on failure shows its message and resolves to null.
   async function runTool(words, inputs) {
@@ -179,40 +214,38 @@ var pavonelPanel = (() => {
 
   function downloadSelected() {
     starting();
-    download(selected, ownAccess(() => FS.readFile(pathOf(selected))));
+    download(selected, pavonelFolder.read(selected));
   }
 
-  function renameSelected() {
+  async function renameSelected() {
     starting();
     const from = selected;
-    if (folderAway() || refusedWhileModified(from, 'renamed')) return;
+    if (!await folderHere() || refusedWhileModified(from, 'renamed')) return;
     const to = window.prompt(`New name for ${from}:`, from);
     if (to === null || to === from) return;
-    const problem = pavonelFolder.nameProblem(to);
+    const problem = nameProblem(to);
     if (problem) {
       say(`${from} was not renamed: "${to}" ${problem.replace(/^it /, '')}.`);
       return;
     }
-    if (ownAccess(() => FS.analyzePath(pathOf(to)).exists)) {
+    if (pavonelFolder.exists(to)) {
       say(`${from} was not renamed: ${to} is in the folder already.`);
       return;
     }
-    ownAccess(() => FS.rename(pathOf(from), pathOf(to)));
+    pavonelFolder.rename(from, to);
     if (openWorld === from) openWorld = to;
     selected = to;
-    pavonelFolder.changed();
     say(`Renamed ${from} to ${to}.`);
   }
 
-  function deleteSelected() {
+  async function deleteSelected() {
     starting();
     const name = selected;
-    if (folderAway() || refusedWhileModified(name, 'deleted')) return;
+    if (!await folderHere() || refusedWhileModified(name, 'deleted')) return;
     if (!window.confirm(`Delete ${name} from the folder? It cannot be brought back.`)) return;
-    ownAccess(() => FS.unlink(pathOf(name)));
+    pavonelFolder.remove(name);
     if (openWorld === name) openWorld = null;
     selected = null;
-    pavonelFolder.changed();
     say(`Deleted ${name}.`);
   }
 
@@ -221,8 +254,9 @@ var pavonelPanel = (() => {
     const source = selected;
     const target = baseName(source) + '.til';
     const result = await runTool(['pavconv', source, target], folderFiles());
-    if (!result) return;
-    if (keep(result.outputs).length) say(`Converted ${source} into ${target}.`);
+    if (!result || !await folderHere()) return;
+    const { kept, refused } = keep(Object.entries(result.outputs).map(([name, bytes]) => ({ name, bytes })));
+    say([...(kept.length ? [`Converted ${source} into ${target}.`] : []), ...refusals(refused, 'kept')].join('\n'));
   }
 
   // The world as a picture (pavmap render) or as a Tiled map with its sheet
@@ -239,70 +273,6 @@ var pavonelPanel = (() => {
     const names = Object.keys(result.outputs).sort((a, b) => (a === output ? -1 : b === output ? 1 : 0));
     for (const name of names) download(name, result.outputs[name]);
     say(`Exported ${world}: ${names.join(' and ')}.`);
-  }
-
-  // ---- art in ---------------------------------------------------------------
-
-  const sheetDialog = byId('sheet-dialog');
-  let sheetFile = null;  // { name, bytes }
-
-  function askTileSize(file) {
-    sheetFile = file;
-    byId('sheet-name').textContent = file.name;
-    sheetDialog.showModal();
-  }
-
-  async function importSheet() {
-    starting();
-    const { name, bytes } = sheetFile;
-    const w = byId('tile-width').value.trim(), h = byId('tile-height').value.trim();
-    const words = ['pavmap', 'import', name, '--tile', `${w}x${h}`, '-o', baseName(name) + '.til'];
-    if (byId('tile-nearest').checked) words.push('--nearest');
-    if (byId('tile-crop').checked) words.push('--crop');
-    const result = await runTool(words, { [name]: bytes });
-    if (!result) {
-      // The command line's message, with the dialog again to try other answers.
-      sheetDialog.showModal();
-      return;
-    }
-    const written = keep(result.outputs);
-    if (written.length) say(`Imported ${name}: ${written.join(', ')} in the folder. ${result.message}`.trim());
-  }
-
-  // A Tiled map brought in with its companions: its tileset files and their
-  // pictures. What is missing is named in pavmap's message.
-  async function importMap(files) {
-    starting();
-    const maps = files.filter((f) => ['.tmx', '.tmj'].includes(extension(f.name)));
-    if (maps.length !== 1) {
-      say(maps.length ? 'Bring one map at a time, with its tileset and picture files.'
-        : 'No map among the files: pick a .tmx or .tmj file with its .tsx or .tsj and PNG files.');
-      return;
-    }
-    const map = maps[0].name;
-    const inputs = Object.fromEntries(files.map((f) => [f.name, f.bytes]));
-    const result = await runTool(['pavmap', 'import', map, '-o', baseName(map) + '.wld'], inputs);
-    if (!result) return;
-    const written = keep(result.outputs);
-    if (written.length) say(`Imported ${map}: ${written.join(' and ')} in the folder.`);
-  }
-
-  const readFiles = (fileList) =>
-    Promise.all([...fileList].map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
-
-  // Files the page is given that are art, not the editor's own: a PNG alone is
-  // a sheet; a map comes with its companions.
-  const isArt = (name) => ['.png', '.tmx', '.tmj', '.tsx', '.tsj'].includes(extension(name));
-
-  async function bringArt(fileList) {
-    starting();
-    const files = await readFiles(fileList);
-    if (files.some((f) => extension(f.name) !== '.png'))
-      await importMap(files);
-    else if (files.length === 1)
-      askTileSize(files[0]);
-    else
-      say('Bring one PNG sheet at a time, or a map with its tileset and picture files.');
   }
 
   // ---- the palette -------------------------------------------------------------
@@ -335,80 +305,53 @@ var pavonelPanel = (() => {
 
   // ---- wiring ------------------------------------------------------------------
 
-  function chooser(id, accept, take) {
+  // A hidden file chooser: what is picked goes to `take`, and the chooser is
+  // emptied for the next pick.
+  function chooser(id, take) {
     const input = byId(id);
-    input.accept = accept;
     input.addEventListener('change', () => {
       const files = [...input.files];
       input.value = '';
-      if (files.length) take(files);
+      if (files.length) act(take)(files);
     });
     return input;
   }
 
-  const sheetChooser = chooser('sheet-chooser', '.png', async (files) => {
-    starting();
-    askTileSize((await readFiles(files))[0]);
+  const artIn = pavonelArtIn({ say, starting, act, folderHere, nameProblem, keep, refusals, readFiles, runTool,
+                                extension, baseName, chooser });
+
+  const addChooser = chooser('chooser', addFiles);
+  byId('add-files').addEventListener('click', () => addChooser.click());
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    if (e.dataTransfer && e.dataTransfer.files.length) act(addFiles)([...e.dataTransfer.files]);
   });
-  const mapChooser = chooser('map-chooser', '.tmx,.tmj,.tsx,.tsj,.png',
-    async (files) => importMap(await readFiles(files)));
-  byId('import-sheet').addEventListener('click', () => { starting(); sheetChooser.click(); });
-  byId('import-map').addEventListener('click', () => { starting(); mapChooser.click(); });
-  byId('sheet-ok').addEventListener('click', () => { sheetDialog.close(); importSheet(); });
-  byId('sheet-cancel').addEventListener('click', () => { sheetDialog.close(); starting(); });
-  byId('palette').addEventListener('click', downloadPalette);
-  byId('download').addEventListener('click', downloadSelected);
-  byId('rename').addEventListener('click', renameSelected);
-  byId('delete').addEventListener('click', deleteSelected);
-  byId('convert').addEventListener('click', convertSelected);
+  byId('palette').addEventListener('click', act(downloadPalette));
+  byId('download').addEventListener('click', act(downloadSelected));
+  byId('rename').addEventListener('click', act(renameSelected));
+  byId('delete').addEventListener('click', act(deleteSelected));
+  byId('convert').addEventListener('click', act(convertSelected));
   const exportDialog = byId('export-dialog');
   byId('export').addEventListener('click', () => { starting(); exportDialog.showModal(); });
   for (const kind of ['png', 'tmx', 'tmj'])
-    byId('export-' + kind).addEventListener('click', () => { exportDialog.close(); exportSelected(kind); });
+    byId('export-' + kind).addEventListener('click', () => { exportDialog.close(); act(exportSelected)(kind); });
   byId('export-cancel').addEventListener('click', () => exportDialog.close());
   showFirstSteps();
   showActions();
-
-  // Which world the editor has: the last world file it read or wrote, seen
-  // as it opens or renames one in the folder (a save writes a new file and
-  // renames it into place). The program reaches files through FS.open alone;
-  // whatever the page reads or writes goes through readFile and writeFile.
-  function watchEditor() {
-    for (const helper of ['readFile', 'writeFile']) {
-      const work = FS[helper];
-      FS[helper] = function () {
-        return ownAccess(() => work.apply(this, arguments));
-      };
-    }
-    const open = FS.open, rename = FS.rename;
-    const isWorld = (path) => typeof path === 'string' && extension(path) === '.wld';
-    const name = (path) => path.split('/').pop();
-    FS.open = function (path) {
-      const stream = open.apply(this, arguments);
-      if (!own && isWorld(path)) openWorld = name(path);
-      return stream;
-    };
-    FS.rename = function (from, to) {
-      const result = rename.apply(this, arguments);
-      if (!own && isWorld(to)) openWorld = name(to);
-      return result;
-    };
-  }
 
   // The panel is shown a frame after the editor's first picture, which thus
   // reaches the screen without waiting for the panel's layout. Its place
   // beside the picture is kept meanwhile, so the picture does not move.
   pavonelPage.firstPicture.then(() => requestAnimationFrame(() => setTimeout(() => { byId('panel').hidden = false; })));
 
-  document.addEventListener('DOMContentLoaded', () => {
-    pavonelFolder.onChange(show);
-    pavonelFolder.arrived().then(watchEditor);
-  });
+  pavonelFolder.on('files', show);
+  pavonelFolder.on('notice', say);
+  pavonelFolder.on('world', (name) => { openWorld = name; });
+  // This tab's copy of the folder is no longer the folder.
+  pavonelFolder.on('moved', (place) => { if (place === 'away') list.replaceChildren(); });
 
   return {
-    isArt,
-    bringArt,
-    starting,
     // The world the editor has, as far as the page has seen.
     openWorld: () => openWorld,
   };

@@ -106,7 +106,7 @@ test('a name that is not a plain name of the folder is refused with a message', 
   assert.equal((await listedFiles(editor.page))['good.til'], 20 + 128);
 });
 
-test('a file brought in over another asks first, and only a yes replaces it', { timeout: 30000 }, async (t) => {
+test('a file brought in over another with other bytes asks first, and only a yes replaces it', { timeout: 30000 }, async (t) => {
   const dir = scratchFolder(t);
   const other = tileSet(8, 8, 1);
   writeFileSync(join(dir, 'demo.til'), other);
@@ -127,6 +127,14 @@ test('a file brought in over another asks first, and only a yes replaces it', { 
     await editor.page.evaluate('pavonel.stored()');
     assert.equal((await listedFiles(editor.page))['demo.til'], accept ? other.length : demoSize);
   }
+
+  // The same bytes again: nothing to replace, nothing asked.
+  let asked = 0;
+  editor.page.on('Page.javascriptDialogOpening', () => { ++asked; });
+  await editor.page.evaluate('document.getElementById("message").textContent = ""');
+  await drop(editor, [join(dir, 'demo.til')]);
+  await waitForText(editor.page, '#message', 'Added demo\\.til');
+  assert.equal(asked, 0);
 });
 
 // Holds the page's IndexedDB open until the test calls releaseFolder(): the

@@ -1,14 +1,30 @@
 // The folder of files the program works in, kept in the browser's IndexedDB:
-// read from there before the program may touch it, each changed file stored
-// again at once, listed for download, and open to files the user brings in.
-// The first visit gets the demo files. It runs before page.js, which holds the
-// program's input while the folder is not here.
+// read from there before the program may touch it, and each changed file
+// stored again at once. The first visit gets the demo files. It runs before
+// page.js, which holds the program's input while the folder is not here.
 //
 // One tab at a time has the folder (a Web Lock): another tab says that
 // Pavonel is open elsewhere and can ask for it. The tab that has it stores
 // what it has saved, stops writing, and lets it go; the tab that takes it
 // reads it afresh from the store first, so that no tab writes back a copy
 // older than the store's.
+//
+// It tells, and the page around the program shows: whoever wants to know
+// listens, with pavonelFolder.on(kind, listener), and this script calls
+// nothing of theirs. The kinds, and what the listener is given:
+//   'notice' (text)   something about the folder the user should read: its
+//                     files could not be stored, or read, or the folder taken
+//   'files' (names)   the names of the folder's files, sorted, once it is
+//                     here and after every change
+//   'world' (name)    the world file (.wld) the program last opened, or
+//                     renamed into place (as a save does), in the folder
+//   'moved' (place)   where the folder is: 'reading' it from the store,
+//                     'here', 'leaving' for another tab, 'away' in another tab
+// A listener of 'files', 'world' or 'moved' hears how things stand at once
+// (the files once the folder is first here, the world once there is one).
+// The page reads and writes the folder's files through the functions below
+// (read, write, rename, remove): what it does there is stored as the
+// program's changes are, and is never taken for the program's world.
 'use strict';
 
 var pavonelFolder = (() => {
@@ -21,10 +37,6 @@ var pavonelFolder = (() => {
   const database = { name: folder, version: 21, store: 'FILE_DATA' };
 
   const byId = (id) => document.getElementById(id);
-  const message = byId('message');
-  function say(text) {
-    message.textContent = text;
-  }
   const reason = (error) => (error && error.message) || String(error);
 
   // ---- the store -----------------------------------------------------------
@@ -159,7 +171,7 @@ var pavonelFolder = (() => {
       return writeChanges();
     });
     writes = done.then(() => listFiles(), (error) => {
-      say('The files could not be stored in the browser: ' + reason(error));
+      tell('notice', 'The files could not be stored in the browser: ' + reason(error));
     }).then(() => {
       if (!--writesPending) wakeQuiet();
     });
@@ -177,11 +189,35 @@ var pavonelFolder = (() => {
     });
   }
 
+  // ---- the one watcher of the file system ------------------------------------
+
   // Every file written, renamed or deleted in the folder is stored: a write
   // once it is closed, or at once where the program flushes it (store_sync.js).
+  // The world file the program opens or renames into place is told.
   const writing = new Set();  // streams written and not closed yet
-  function watchWrites() {
-    const write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
+  let own = false;            // the page, not the program, is at work in the folder
+  function ownAccess(work) {
+    const was = own;
+    own = true;
+    try {
+      return work();
+    } finally {
+      own = was;
+    }
+  }
+  const nameOf = (path) => path.slice(path.lastIndexOf('/') + 1);
+  function programUses(path) {
+    if (own || loading || typeof path !== 'string') return;
+    path = PATH_FS.resolve(path);
+    if (inFolder(path) && /\.wld$/i.test(path)) tell('world', nameOf(path));
+  }
+  function watch() {
+    const open = FS.open, write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    FS.open = function (path) {
+      const stream = open.apply(this, arguments);
+      programUses(path);
+      return stream;
+    };
     FS.write = function (stream) {
       if (!loading && typeof stream.path === 'string' && inFolder(stream.path)) {
         writing.add(stream);
@@ -205,6 +241,7 @@ var pavonelFolder = (() => {
         change(to);
         storeSoon();
       }
+      programUses(to);
       return result;
     };
     FS.unlink = function (path) {
@@ -231,67 +268,25 @@ var pavonelFolder = (() => {
       .sort();
   }
 
-  // The file panel (web/panel.js) shows the folder: it hears of every change.
-  const listeners = [];
   function listFiles() {
-    const names = files();
-    listeners.forEach((l) => l(names));
+    tell('files', files());
   }
 
-  // ---- files brought in ----------------------------------------------------
+  // ---- listeners -------------------------------------------------------------
 
-  // A name the editor can be given: typed in its boxes, used as a file in
-  // this folder and nowhere else.
-  function nameProblem(name) {
-    if (name === '') return 'it is empty';
-    if (/[\/\\]/.test(name)) return 'it holds a path separator';
-    if (name.includes('..')) return 'it holds ".."';
-    if (name.startsWith('.')) return 'it starts with "."';
-    if (!/^[\x20-\x7e]+$/.test(name)) return 'the editor cannot type all of its characters';
-    return null;
+  const listeners = { notice: [], files: [], world: [], moved: [] };
+  let world = null;  // the last world told
+  function tell(kind, what) {
+    if (kind === 'world') world = what;
+    for (const listener of listeners[kind]) listener(what);
   }
-
-  async function addFiles(list) {
-    const elsewhere = 'The folder is in another tab: files are added there, or here once it is moved here.';
-    if (where === 'away') {
-      say(elsewhere);
-      return;
-    }
-    await whenHere();  // reading the folder would remove what is written before
-    // Art (PNG sheets, Tiled maps) comes in through pavmap's import.
-    const art = list.filter((f) => pavonelPanel.isArt(f.name));
-    if (art.length) pavonelPanel.bringArt(art);
-    else pavonelPanel.starting();
-    const added = [];
-    for (const file of list.filter((f) => !art.includes(f))) {
-      const problem = nameProblem(file.name);
-      if (problem) {
-        say('"' + file.name + '" was not added: ' + problem + '.');
-        continue;
-      }
-      const path = folder + '/' + file.name;
-      if (FS.analyzePath(path).exists && !window.confirm('Replace ' + file.name + ' in the folder?')) continue;
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      if (where !== 'here') {  // it moved meanwhile
-        say(elsewhere);
-        return;
-      }
-      FS.writeFile(path, bytes);
-      added.push(file.name);
-    }
-    if (added.length) say('Added ' + added.join(', ') + '.');
+  function on(kind, listener) {
+    if (!listeners[kind]) throw new Error(`the folder tells of no ${kind}`);
+    listeners[kind].push(listener);
+    if (kind === 'files') here.then(() => listener(files()));
+    if (kind === 'world' && world !== null) listener(world);
+    if (kind === 'moved') listener(where);
   }
-
-  const chooser = byId('chooser');
-  byId('add-files').addEventListener('click', () => chooser.click());
-  chooser.addEventListener('change', () => {
-    addFiles([...chooser.files]).finally(() => { chooser.value = ''; });
-  });
-  document.addEventListener('dragover', (e) => e.preventDefault());
-  document.addEventListener('drop', (e) => {
-    e.preventDefault();
-    if (e.dataTransfer && e.dataTransfer.files.length) addFiles([...e.dataTransfer.files]);
-  });
 
   // ---- one tab at a time -----------------------------------------------------
 
@@ -315,19 +310,20 @@ var pavonelFolder = (() => {
     notice.hidden = false;
   }
 
-  let hereWaiters = [];
-  function whenHere() {
-    return where === 'here' ? Promise.resolve() : new Promise((resolve) => hereWaiters.push(resolve));
+  let settleWaiters = [];  // resolved once the folder is here or away
+  const settled = () => (where === 'here' || where === 'away' ? Promise.resolve(where === 'here')
+    : new Promise((resolve) => settleWaiters.push(resolve)));
+  async function whenHere() {
+    while (!await settled()) await new Promise((resolve) => settleWaiters.push(resolve));
   }
 
   function moveTo(place) {
     where = place;
-    pavonelPage.folderMoved(place === 'here' ? 'here' : place === 'away' ? 'away' : 'waiting');
-    if (place === 'away') byId('files').replaceChildren();  // this tab's copy is no longer the folder
-    if (place === 'here') {
-      const waiters = hereWaiters;
-      hereWaiters = [];
-      waiters.forEach((w) => w());
+    tell('moved', place);
+    if (place === 'here' || place === 'away') {
+      const waiters = settleWaiters;
+      settleWaiters = [];
+      waiters.forEach((w) => w(place === 'here'));
     }
   }
 
@@ -339,15 +335,17 @@ var pavonelFolder = (() => {
     try {
       entries = await readStore();
     } catch (error) {
-      say('The browser keeps no files for this page: ' + reason(error));
+      tell('notice', 'The browser keeps no files for this page: ' + reason(error));
     }
     await demoReady;
     if (entries) takeIn(entries);
     if (!FS.analyzePath(seededMark).exists) {
-      for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
-        if (!FS.analyzePath(folder + '/' + name).exists)
-          FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
-      FS.writeFile(seededMark, '');
+      ownAccess(() => {
+        for (const name of FS.readdir(demoFolder).filter((n) => !n.startsWith('.')))
+          if (!FS.analyzePath(folder + '/' + name).exists)
+            FS.writeFile(folder + '/' + name, FS.readFile(demoFolder + '/' + name));
+        FS.writeFile(seededMark, '');
+      });
     }
     listFiles();
     notice.hidden = true;
@@ -394,7 +392,7 @@ var pavonelFolder = (() => {
         letGo = resolve;
         arrive();
       });
-    }).catch((error) => say('The folder could not be taken: ' + reason(error)));
+    }).catch((error) => tell('notice', 'The folder could not be taken: ' + reason(error)));
     if (ask) channel.postMessage('give');
   }
 
@@ -408,7 +406,7 @@ var pavonelFolder = (() => {
   // for, and read, meanwhile.
   function openFolder() {
     FS.mkdir(folder);
-    watchWrites();
+    watch();
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     takeFolder(false);
   }
@@ -424,19 +422,19 @@ var pavonelFolder = (() => {
   // runtime runs them in the reverse order of the list.
   (Module.preRun = Module.preRun || []).unshift(enterFolder);
 
+  const pathOf = (name) => folder + '/' + name;
+
   return {
-    path: folder,
+    on,
     // The names of the folder's files, sorted.
     files,
-    nameProblem,
-    // Calls `listener(names)` with the folder's files once it is here, and
-    // again each time the list changes.
-    onChange: (listener) => {
-      listeners.push(listener);
-      here.then(() => listener(files()));
-    },
-    // Stores what the page itself has changed in the folder.
-    changed: storeSoon,
+    // The page's own use of the folder's files, by name.
+    exists: (name) => FS.analyzePath(pathOf(name)).exists,
+    size: (name) => FS.stat(pathOf(name)).size,
+    read: (name) => ownAccess(() => FS.readFile(pathOf(name))),
+    write: (name, bytes) => ownAccess(() => FS.writeFile(pathOf(name), bytes)),
+    rename: (from, to) => ownAccess(() => FS.rename(pathOf(from), pathOf(to))),
+    remove: (name) => ownAccess(() => FS.unlink(pathOf(name))),
     // Whether this tab has the folder now.
     isHere: () => where === 'here',
     // Resolves once the folder is first read from the store, seeded and
@@ -444,6 +442,9 @@ var pavonelFolder = (() => {
     arrived: () => here,
     // Resolves once the folder is here, at once when it is.
     whenHere,
+    // Resolves once the folder is either here (true) or in another tab
+    // (false): at once, unless it is being read or handed over.
+    settled,
     // Resolves once every store write begun so far has ended (and the list
     // shows it).
     stored: async () => {

@@ -28,19 +28,19 @@ var pavonelPage = (() => {
   // nothing the user does can reach a file before it. While the folder is in
   // another tab, the program takes no input at all. Resizes of the screen
   // area ahead of any input need not wait.
-  let folderAt = 'waiting';  // 'waiting' for it, 'here', or 'away' in another tab
-  function folderMoved(place) {
+  let folderAt = 'reading';  // as the folder tells it: 'here', 'away' in another tab, or on its way
+  pavonelFolder.on('moved', (place) => {
     folderAt = place;
     if (place === 'away') {
-      const kept = events.filter((e) => e.kind === kinds.resized);
+      const kept = events.filter((e) => e.kind === 'resized');
       events.length = 0;
       events.push(...kept);
       buttonsHeld = 0;
     }
     wakeProgram();
-  }
+  });
   const takesInput = () => running && folderAt !== 'away';
-  const deliverable = () => events.length > 0 && (folderAt === 'here' || events[0].kind === kinds.resized);
+  const deliverable = () => events.length > 0 && (folderAt === 'here' || events[0].kind === 'resized');
 
   function wakeProgram() {
     if (wake && deliverable()) {
@@ -59,6 +59,8 @@ var pavonelPage = (() => {
   // The fields of a page event as the program's PageEvent lays them out, in
   // order: 32-bit integers, and the key's name as UTF-8 text of 32 bytes.
   // The program checks every field's place against its own at its start.
+  // The page names an event's kind; the program numbers the kinds, and
+  // gives each name its number at its start.
   const eventFields = [
     ['kind', 4], ['x', 4], ['y', 4], ['button', 4], ['down', 4], ['numLock', 4], ['text', 4],
     ['name', 32],
@@ -70,11 +72,13 @@ var pavonelPage = (() => {
     eventSize += f[1];
   }
 
+  const kindNumbers = { move: 0, button: 0, key: 0, resized: 0 };
+
   function nextEvent(at) {
     const e = deliverable() && events.shift();
     if (!e) return 0;
     for (const place of eventLayout) {
-      const value = e[place.field];
+      const value = place.field === 'kind' ? kindNumbers[e.kind] : e[place.field];
       if (place.size === 4) HEAP32[(at + place.offset) >> 2] = value | 0;
       else stringToUTF8(value || '', at + place.offset, place.size);
     }
@@ -90,11 +94,22 @@ var pavonelPage = (() => {
                       (place ? `${place.size} bytes at ${place.offset} in the page` : 'not in the page'));
   }
 
-  // Throws unless the program's event has the page's size and number of fields.
+  // Takes the program's number for a kind of event; throws for a kind the
+  // page does not know.
+  function numberEventKind(namePointer, number) {
+    const kind = UTF8ToString(namePointer);
+    if (!(kind in kindNumbers)) throw new Error(`the page has no event of the program's kind ${kind}`);
+    kindNumbers[kind] = number;
+  }
+
+  // Throws unless the program's event has the page's size and number of
+  // fields, and the program has numbered every kind of the page's.
   function checkEventSize(size, count) {
     if (size !== eventSize || count !== eventLayout.length)
       throw new Error(`the page event is ${size} bytes in ${count} fields in the program, ` +
                       `${eventSize} bytes in ${eventLayout.length} fields in the page`);
+    const unnumbered = Object.keys(kindNumbers).filter((k) => !kindNumbers[k]);
+    if (unnumbered.length) throw new Error(`the program has no event of the page's kind ${unnumbered.join(', ')}`);
   }
 
   // The program waits for input once it has done all it was asked: whether a
@@ -114,7 +129,6 @@ var pavonelPage = (() => {
 
   // ---- the pointer ---------------------------------------------------------
 
-  const kinds = { move: 1, button: 2, key: 3, resized: 4 };
   // DOM button numbers by the bit each has in MouseEvent.buttons.
   const buttonBits = [{ button: 0, bit: 1 }, { button: 2, bit: 2 }, { button: 1, bit: 4 }];
   let buttonsHeld = 0;
@@ -131,11 +145,11 @@ var pavonelPage = (() => {
     inputAt = e.timeStamp;
     takenAt = performance.now();
     const p = areaPoint(e);
-    push({ kind: kinds.move, x: p.x, y: p.y });
+    push({ kind: 'move', x: p.x, y: p.y });
     for (const b of buttonBits) {
       const down = (e.buttons & b.bit) !== 0;
       if (down !== ((buttonsHeld & b.bit) !== 0))
-        push({ kind: kinds.button, x: p.x, y: p.y, button: b.button, down: down ? 1 : 0 });
+        push({ kind: 'button', x: p.x, y: p.y, button: b.button, down: down ? 1 : 0 });
     }
     buttonsHeld = e.buttons;
   }
@@ -156,7 +170,7 @@ var pavonelPage = (() => {
   screenArea.addEventListener('contextmenu', (e) => e.preventDefault());
   screenArea.addEventListener('mousedown', (e) => { if (takesInput()) e.preventDefault(); });  // no middle-button scrolling
 
-  new ResizeObserver(() => push({ kind: kinds.resized })).observe(screenArea);
+  new ResizeObserver(() => push({ kind: 'resized' })).observe(screenArea);
 
   // ---- keys ----------------------------------------------------------------
 
@@ -177,7 +191,7 @@ var pavonelPage = (() => {
     inputAt = e.timeStamp;
     takenAt = performance.now();
     const text = e.key.length === 1 ? e.key.charCodeAt(0) : 0;
-    push({ kind: kinds.key, name: e.code, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
+    push({ kind: 'key', name: e.code, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
   });
   byId('full-screen').addEventListener('click', toggleFullScreen);
 
@@ -291,7 +305,7 @@ var pavonelPage = (() => {
   Module.printErr = print;
 
   return {
-    folderMoved, nextEvent, checkEventField, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay,
+    nextEvent, checkEventField, numberEventKind, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay,
     firstPicture,
   };
 })();

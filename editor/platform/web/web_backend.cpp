@@ -50,15 +50,26 @@ constexpr FieldPlace pageEventFields[] = {
 
 static_assert(sizeof(FrameRect) == 16);  // four 32-bit integers, as page.js reads them
 
-// The kinds of page event, numbered as page.js numbers them.
+// The kinds of page event, numbered here alone: page.js names them, and is
+// given each name's number at the start.
 enum Kind : std::int32_t { pointerMove = 1, pointerButton = 2, keyDown = 3, areaResized = 4 };
+struct KindName {
+    const char* name;  // as page.js names it
+    Kind kind;
+};
+constexpr KindName pageEventKinds[] = {
+    {"move", pointerMove}, {"button", pointerButton}, {"key", keyDown}, {"resized", areaResized}};
 
 // ---- page.js ------------------------------------------------------------
 
-// Throw unless page.js lays the field, and the whole event, out as the program does.
+// Throws unless page.js lays the field out as the program does.
 EM_JS(void, pageCheckEventField, (const char* name, int offset, int size), {
     pavonelPage.checkEventField(name, offset, size);
 });
+// Gives page.js the number of a kind of event; throws for a kind it does not know.
+EM_JS(void, pageNumberEventKind, (const char* name, int number), { pavonelPage.numberEventKind(name, number); });
+// Throws unless the event's size and field count are page.js's, and every
+// kind of page.js's has its number.
 EM_JS(void, pageCheckEventSize, (int size, int count), { pavonelPage.checkEventSize(size, count); });
 // Fills the event and returns 1, or returns 0 when none is queued.
 EM_JS(int, pageNextEvent, (PageEvent * event), { return pavonelPage.nextEvent(event); });
@@ -183,6 +194,7 @@ void machine::ensureStarted() {
     // unreadable): take a process's usual 022.
     umask(022);
     for (const FieldPlace& f : pageEventFields) pageCheckEventField(f.name, f.offset, f.size);
+    for (const KindName& k : pageEventKinds) pageNumberEventKind(k.name, k.kind);
     pageCheckEventSize(int(sizeof(PageEvent)), int(std::size(pageEventFields)));
 }
 
