@@ -4,7 +4,7 @@
 #      the Debian package built from a fresh clone (where dpkg-buildpackage
 #      is), then the browser build (<build>-web) and its page tests in
 #      headless Chromium, then the Windows build (<build>-windows) under Wine
-#      against the normal build (tests/windows/under_wine.sh);
+#      against the normal build (tests/wine/under_wine.sh);
 #   2. the same suite built with AddressSanitizer and UBSan (<build>-sanitize);
 #   3. the libFuzzer targets built with clang (<build>-fuzz), each run for a
 #      bounded time into a corpus in the build tree (the seeds under
@@ -46,7 +46,7 @@ PAVONEL_WEB_BUILD=$build-web PAVONEL_BUILD=$build PAVONEL_HEADLESS=$build/editor
 
 echo "== The Windows build under Wine"
 "$source_dir/scripts/windows.sh" "$build-windows" >/dev/null
-"$source_dir/tests/windows/under_wine.sh" "$build-windows/programs" "$build"
+"$source_dir/tests/wine/under_wine.sh" "$build-windows/programs" "$build"
 
 echo "== Tests built with AddressSanitizer and UBSan"
 sanitize=$build-sanitize

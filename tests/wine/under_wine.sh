@@ -17,7 +17,7 @@
 # kept for the whole run; the folder, the server and its processes, and the X
 # server go when it ends.
 #
-#   tests/windows/under_wine.sh WINDOWS-PROGRAMS-DIR LINUX-BUILD-DIR
+#   tests/wine/under_wine.sh WINDOWS-PROGRAMS-DIR LINUX-BUILD-DIR
 set -euo pipefail
 windows=$(realpath "$1")
 linux=$(realpath "$2")
@@ -128,7 +128,7 @@ closing() {
 }
 check "window: closed with a modified world, saved at the question" closing
 same() {
-    "$source_dir/tests/windows/same_window.sh" "$linux/editor/app/pavonel" "$bin/pavonel" "$samples"
+    "$source_dir/tests/wine/same_window.sh" "$linux/editor/app/pavonel" "$bin/pavonel" "$samples"
 }
 check "window: the same pictures as the Linux build's, step by step" same
 
