@@ -46,3 +46,21 @@ bool fileIdentity(const char* path, FileIdentity& identity);
 // ('/', and on Windows '\' and the ':' of a drive), 0 for a bare name. The
 // folder part, separator included, is path.substr(0, nameStart(path)).
 std::size_t nameStart(const std::string& path);
+
+// Whether a name in `path` is one Windows keeps for itself: a device (CON,
+// PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, with or without
+// an extension), or a name ending in a dot or a space, which Windows would cut
+// off. The seam's calls on Windows refuse such a path with EINVAL, so that
+// nothing is read from a device or written under another name than asked.
+// Always false on POSIX, where these are names like any other.
+bool reservedName(const std::string& path);
+
+// Whether anything has the name `path`: a file, a folder, a link leading
+// nowhere.
+bool pathExists(const char* path);
+
+// The program's arguments in UTF-8, argv[0] first, each ended by a zero and
+// the whole ended by a null pointer: on POSIX `argv` itself; on Windows made
+// from the wide command line, so that names in any script reach the programs
+// whole, and `argc` set to their count. Called once, at the start of main.
+char** commandLineArguments(int& argc, char** argv);

@@ -73,3 +73,12 @@ std::size_t nameStart(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? 0 : slash + 1;
 }
+
+bool reservedName(const std::string&) { return false; }
+
+bool pathExists(const char* path) {
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+
+char** commandLineArguments(int&, char** argv) { return argv; }

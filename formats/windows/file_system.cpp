@@ -1,14 +1,19 @@
 // The file-system services on Windows, through the C runtime's descriptors
-// (always in binary mode) and the system calls behind them.
+// (always in binary mode) and the wide system calls behind them: names are
+// UTF-8 on every system (formats/windows/wide_names.h).
 #include "formats/file_system.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cerrno>
+#include <vector>
 
 #include "formats/windows/system_error.h"
+#include "formats/windows/wide_names.h"
 
 int errnoOf(DWORD error) {
     switch (error) {
@@ -37,14 +42,16 @@ int errnoOf(DWORD error) {
 }
 
 int openForReading(const char* path) {
+    std::wstring wide;
+    if (!widePath(path, wide)) return -1;
     // The runtime refuses to open a folder with "Permission denied": it is
     // told apart first, so that it gets the same reason as everywhere.
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         errno = EISDIR;
         return -1;
     }
-    return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 int openRegular(const char* path) {
@@ -109,8 +116,10 @@ bool fileIdentity(const char* path, FileIdentity& identity) {
     // No access asked for and every sharing allowed: only the file's
     // information is read, even while others hold it open. Folders need the
     // backup flag to be opened at all.
+    std::wstring wide;
+    if (!widePath(path, wide)) return false;
     const HANDLE handle =
-        CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = errnoOf(GetLastError());
@@ -126,4 +135,59 @@ std::size_t nameStart(const std::string& path) {
     if (separator != std::string::npos) return separator + 1;
     // "C:name" is a name in the current folder of drive C.
     return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
+namespace {
+
+bool deviceName(std::string name) {
+    // The device is the part before the first dot, spaces before it ignored.
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" ||
+        name == "CONOUT$")
+        return true;
+    if (name.rfind("COM", 0) != 0 && name.rfind("LPT", 0) != 0) return false;
+    const std::string number = name.substr(3);
+    // 1 to 9, and the superscript digits, which Windows takes for them too.
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+}  // namespace
+
+bool reservedName(const std::string& path) {
+    // A path given with the prefix \\?\ asks for its names as they stand.
+    if (path.rfind("\\\\?\\", 0) == 0) return false;
+    std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(start, end - start);
+        if (!name.empty() && name != "." && name != "..") {
+            if (name.back() == '.' || name.back() == ' ' || deviceName(name)) return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool pathExists(const char* path) {
+    std::wstring wide;
+    return widePath(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+char** commandLineArguments(int& argc, char** argv) {
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return argv;
+    for (int k = 0; k < count; ++k) arguments.push_back(utf8(wide[k]));
+    LocalFree(wide);
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    return pointers.data();
 }

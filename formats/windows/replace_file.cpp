@@ -13,6 +13,7 @@
 
 #include "formats/file_system.h"
 #include "formats/windows/system_error.h"
+#include "formats/windows/wide_names.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ FileReplacement::~FileReplacement() { abandon(); }
 void FileReplacement::abandon() {
     if (fd_ >= 0) _close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) DeleteFileA(temp_.c_str());
+    if (std::wstring wide; !temp_.empty() && widePath(temp_.c_str(), wide)) DeleteFileW(wide.c_str());
     temp_.clear();
     finished_ = false;
     written_ = 0;
@@ -52,7 +53,9 @@ int FileReplacement::begin(const char* path) {
     abandon();
     if (path == nullptr || *path == 0) return ENOENT;
     name_ = path;
-    const DWORD attributes = GetFileAttributesA(path);
+    std::wstring wide;
+    if (!widePath(path, wide)) return errno;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
         // A read-only file stays as it is, as it would if it were opened for
@@ -60,7 +63,7 @@ int FileReplacement::begin(const char* path) {
         if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
         // A device (NUL, CON) answers with attributes too; only a file on a
         // disk is replaced.
-        const HANDLE old = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        const HANDLE old = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, 0, nullptr);
         if (old != INVALID_HANDLE_VALUE) {
             const DWORD type = GetFileType(old);
@@ -75,10 +78,12 @@ int FileReplacement::begin(const char* path) {
     const std::string temporary = name_.substr(0, nameStart(name_)) + temporaryName(name);
     // What a killed save of this name left goes first. A save of the same name
     // still writing holds its file open, which keeps it: this one then stops.
-    if (!DeleteFileA(temporary.c_str()))
+    std::wstring wideTemporary;
+    if (!widePath(temporary.c_str(), wideTemporary)) return errno;
+    if (!DeleteFileW(wideTemporary.c_str()))
         if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND)
             return errnoOf(error);
-    fd_ = _open(temporary.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
+    fd_ = _wopen(wideTemporary.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
                 _S_IREAD | _S_IWRITE);
     if (fd_ < 0) return errno;
     temp_ = temporary;
@@ -121,7 +126,13 @@ int FileReplacement::finish() {
 
 int FileReplacement::commit() {
     if (const int fault = finish()) return fault;
-    if (!MoveFileExA(temp_.c_str(), name_.c_str(),
+    std::wstring from, to;
+    if (!widePath(temp_.c_str(), from) || !widePath(name_.c_str(), to)) {
+        const int fault = errno;
+        abandon();
+        return fault;
+    }
+    if (!MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const int fault = errnoOf(GetLastError());
         abandon();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "formats/file_system.h"
 
@@ -21,19 +20,13 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fileIdentity(a.c_str(), ia) && fileIdentity(b.c_str(), ib) && ia == ib;
 }
 
-// Anything of that name, a link leading nowhere included.
-bool exists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
 }  // namespace
 
 void refuseReplacing(const std::vector<std::string>& paths, bool force) {
     if (force) return;
     std::vector<std::string> found;
     for (const std::string& path : paths)
-        if (exists(path)) found.push_back(path);
+        if (pathExists(path.c_str())) found.push_back(path);
     if (found.empty()) return;
     std::string names = found.front();
     for (std::size_t k = 1; k < found.size(); ++k)

@@ -12,7 +12,10 @@ namespace pavmap {
 
 namespace {
 
-bool isFile(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool isFile(const std::string& path) {
+    FileIdentity ignored;
+    return fileIdentity(path.c_str(), ignored);
+}
 
 }  // namespace
 

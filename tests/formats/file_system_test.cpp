@@ -137,6 +137,88 @@ TEST_F(FileSystem, IdentityFollowsTheFileNotItsName) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+// The seam's bytes through every call, for a name the seam takes in UTF-8.
+void roundTrip(const std::string& path) {
+    const Bytes content = "world at " + path;
+    ASSERT_EQ(replace(path, "first"), 0) << std::strerror(errno);
+    ASSERT_EQ(replace(path, content), 0) << std::strerror(errno);
+    EXPECT_TRUE(pathExists(path.c_str()));
+    FileIdentity named, open;
+    EXPECT_TRUE(fileIdentity(path.c_str(), named)) << std::strerror(errno);
+    const int fd = openRegular(path.c_str());
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_TRUE(fileIdentity(fd, open));
+    EXPECT_EQ(named, open);
+    Bytes read(content.size() + 1, '\0');
+    EXPECT_EQ(readAt(fd, read.data(), read.size(), 0), static_cast<long long>(content.size()));
+    close(fd);
+    EXPECT_EQ(read.substr(0, content.size()), content);
+    const int whole = openForReading(path.c_str());
+    EXPECT_GE(whole, 0) << std::strerror(errno);
+    if (whole >= 0) close(whole);
+}
+
+// Names in letters of any script, and a path longer than the 260 characters
+// Windows' plain calls take, reach the file system as they were given: the
+// file is there under that very name, and read, identified and replaced.
+TEST_F(FileSystem, NamesInAnyScriptAndOfAnyLength) {
+    const std::string name = "\xC5\x81\xC3\xB3" "d\xC5\xBA-\xE6\x97\xA5\xE6\x9C\xAC.wld";  // Łódź-日本.wld
+    SCOPED_TRACE("any script");
+    // Joined as bytes: fs::path takes a narrow name in the ANSI code page.
+    roundTrip(folder.string() + "/" + name);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::u8string found = entry.path().filename().u8string();
+        names.emplace_back(found.begin(), found.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+
+    std::string deep = folder.string();
+    for (int k = 0; deep.size() < 320; ++k) deep += "/folder-of-a-long-path-" + std::to_string(k);
+    fs::create_directories(fs::path(std::u8string(deep.begin(), deep.end())));
+    SCOPED_TRACE("long path");
+    roundTrip(deep + "/" + name);
+}
+
+// Names Windows keeps for devices, or would cut short, are refused there
+// with nothing written; elsewhere they are names like any other.
+TEST_F(FileSystem, NamesWindowsReservesAreRefusedThere) {
+    struct Case {
+        std::string name;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"CON", true}, {"nul", true}, {"COM1.til", true}, {"lpt9.wld", true}, {"Aux .png", true},
+        {"CONOUT$", true}, {"COM\xC2\xB9", true}, {"w.wld.", true}, {"w.wld ", true},
+        {"sub./w.wld", true}, {"NUL/w.wld", true},
+        {"COM0", false}, {"COM10.til", false}, {"CONSOLE.wld", false}, {"nul-world.wld", false},
+        {".pavonel", false}, {"a.b.wld", false}, {"./w.wld", false}, {"../w.wld", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reservedName(c.name), backslashSeparates && c.reserved);
+        EXPECT_EQ(reservedName("C:\\games\\" + c.name), backslashSeparates && c.reserved);
+    }
+    for (const Case& c : cases) {
+        if (!c.reserved || c.name.find('/') != std::string::npos) continue;
+        SCOPED_TRACE(c.name);
+        // Joined as bytes: fs::path takes a narrow name in the ANSI code page.
+        const std::string path = folder.string() + "/" + c.name;
+        if (backslashSeparates) {
+            EXPECT_EQ(replace(path, "world"), EINVAL);
+            errno = 0;
+            EXPECT_EQ(openForReading(path.c_str()), -1);
+            EXPECT_EQ(errno, EINVAL);
+            EXPECT_FALSE(pathExists(path.c_str()));
+        } else {
+            EXPECT_EQ(replace(path, "world"), 0);
+            EXPECT_EQ(stored(path), "world");
+            fs::remove(path);
+        }
+    }
+    EXPECT_EQ(listing(folder), std::vector<std::string>{});
+}
+
 // The folder part of a path ends at its last separator; a world's tile set
 // is found beside it however the path was written.
 TEST_F(FileSystem, PathsSplitOnTheSystemsSeparators) {

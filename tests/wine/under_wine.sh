@@ -9,6 +9,9 @@
 #     it writes, and its status, the same as the Linux build's;
 #   - pavmap.exe on a world named with '\', whose tile set is found beside it,
 #     twice, the second time replacing the first picture;
+#   - pavmap.exe on a world named in letters of no ANSI code page and on one
+#     at a path over 300 characters, as the Linux build's pavmap; names
+#     Windows reserves refused by pavmap.exe and pavconv.exe, nothing written;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
 #     real-window tests; and its window after each of the same steps the same,
@@ -113,6 +116,50 @@ backslash() {
         [ "$(ls "$dir/windows/sub")" = "$(printf 'demo.png\ndemo.til\ndemo.wld')" ]
 }
 check "world named with a backslash" backslash
+
+# Names: the same pictures and maps as the Linux build's pavmap makes of the
+# same world, for a name in letters of no ANSI code page, and for it at the end
+# of a path of over 300 characters.
+names() {
+    local dir=$scratch/names world='Łódź-日本.wld' side
+    local deep
+    deep=$(printf 'folder-of-a-long-path-%02d/' $(seq 1 14))
+    for side in linux windows "windows/$deep"; do
+        mkdir -p "$dir/$side"
+        cp "$samples/demo.til" "$dir/$side/"
+        cp "$samples/demo.wld" "$dir/$side/$world"
+    done
+    (cd "$dir/linux" && "$linux/pavmap/pavmap" render "$world" && "$linux/pavmap/pavmap" export "$world") &&
+        (cd "$dir/windows" && wine "$bin/pavmap.exe" render "$world" && wine "$bin/pavmap.exe" export "$world" &&
+            wine "$bin/pavmap.exe" render "$deep$world" && wine "$bin/pavmap.exe" export "$deep$world") \
+            >/dev/null &&
+        [ ${#deep} -gt 300 ] && [ "$(ls "$dir/linux" | wc -l)" = 5 ] &&
+        diff -r --exclude=folder-of-a-long-path-01 "$dir/linux" "$dir/windows" &&
+        diff -r "$dir/linux" "$dir/windows/$deep"
+}
+check "names in any script, and a path over 300 characters" names
+
+# Names Windows keeps for devices, or would cut short, refused by both
+# programs with their messages; nothing written.
+refused_by() {  # refused_by MESSAGE COMMAND...: the command fails, saying so
+    local message=$1 output
+    shift
+    if output=$("$@" 2>&1); then return 1; fi
+    grep -qF -- "$message" <<<"$output" || { echo "$output"; return 1; }
+}
+reserved() (
+    local dir=$scratch/reserved name
+    mkdir -p "$dir"
+    cp "$samples/demo.til" "$samples/demo.wld" "$samples/demo.spr" "$dir/"
+    cd "$dir"
+    for name in CON nul COM1.til 'demo.png.' 'demo.png '; do
+        refused_by "pavmap: $name: cannot write: Invalid argument" \
+            wine "$bin/pavmap.exe" render demo.wld -o "$name" || return 1
+        refused_by "Error: Not a regular file" wine "$bin/pavconv.exe" demo.spr "$name" || return 1
+    done
+    [ "$(ls -A)" = "$(printf 'demo.spr\ndemo.til\ndemo.wld')" ]
+)
+check "names Windows reserves refused, nothing written" reserved
 
 # The window test starts the program it is given: here Wine with pavonel.exe.
 cat >"$bin/pavonel" <<WRAPPER
