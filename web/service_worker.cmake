@@ -1,6 +1,6 @@
-# Writes sw.js from sw.js.in: the files it keeps, and a build named by their
-# contents, so that a changed file makes a new worker.
-#   cmake -DBUILD_DIR=... -DTEMPLATE=... -DFILES=a,b,... -P service_worker.cmake
+# Writes sw.js from sw.js.in: the files it keeps, and a build named by the
+# version and their contents, so that a changed file makes a new worker.
+#   cmake -DBUILD_DIR=... -DTEMPLATE=... -DVERSION=... -DFILES=a,b,... -P service_worker.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 set(digests "")
 set(quoted "'./'")
@@ -11,5 +11,6 @@ foreach(file ${FILES})
 endforeach()
 string(SHA256 BUILD "${digests}")
 string(SUBSTRING "${BUILD}" 0 16 BUILD)
+set(BUILD "${VERSION}-${BUILD}")
 set(FILES "${quoted}")
 configure_file("${TEMPLATE}" "${BUILD_DIR}/sw.js" @ONLY)

@@ -50,7 +50,10 @@ test('the page starts offline with its folder, and a new build takes over once t
   };
   await load();
   const first = await page.evaluate(workerActive);
-  assert.match(first, /^[0-9a-f]{16}$/);
+  // The build is named after the version, the one the manifest gives, and
+  // the files' contents.
+  const version = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8')).version;
+  assert.match(first, new RegExp(`^${version.replaceAll('.', '\\.')}-[0-9a-f]{16}$`));
   // A file of the user's own, in the folder.
   await page.evaluate("FS.writeFile('/pavonel/mine.wld', FS.readFile('/pavonel/demo.wld')); pavonel.stored()");
   const folder = await listedFiles(page);
@@ -74,6 +77,7 @@ test('the page starts offline with its folder, and a new build takes over once t
   const index = join(site, 'index.html');
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Pavonel</title>', '<title>Pavonel, again</title>'));
   const made = spawnSync('cmake', [`-DBUILD_DIR=${site}`, `-DTEMPLATE=${join(sourceDir, 'web/sw.js.in')}`,
+    `-DVERSION=${version}`,
     `-DFILES=${readFileSync(join(site, 'sw.js'), 'utf8').match(/const files = \[(.*)\];/)[1]
       .split(', ').map((f) => f.slice(1, -1)).filter((f) => f !== './').join(',')}`,
     '-P', join(sourceDir, 'web/service_worker.cmake')], { encoding: 'utf8' });
