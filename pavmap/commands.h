@@ -2,6 +2,7 @@
 // file of its own; main calls them in the order the help lists them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,11 @@ struct Context {
 // With -v, prints "pavmap: TEXT" on standard error; otherwise nothing.
 inline void report(const Context& context, const std::string& text) {
     if (context.verbose) std::fprintf(stderr, "pavmap: %s\n", text.c_str());
+}
+
+// "1 cell", "2 cells": a count and a noun in its number.
+inline std::string counted(std::uint64_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
 void addPaletteCommand(CLI::App& program, const Context& context);

@@ -94,11 +94,16 @@ void importMapFile(const ImportOptions& options, const Context& context,
                         " tiles");
     // Not only with -v: such cells were most likely drawn in Tiled with a
     // stand-in or padding tile, and the world keeps them as the editor does.
-    if (r.pastEnd)
-        std::fprintf(stderr,
-                     "pavmap: warning: %s: %u cells use a tile past the %u of the tile set, %u "
-                     "of them a padding place of the sheet; the world keeps them\n",
-                     job.map.c_str(), r.pastEnd, r.tiles, r.onPadding);
+    if (r.pastEnd) {
+        const bool one = r.pastEnd == 1;
+        const std::string padding = r.onPadding == 0 ? ""
+                                    : one            ? ", a padding place of the sheet"
+                                                     : ", " + std::to_string(r.onPadding) +
+                                                " of them a padding place of the sheet";
+        std::fprintf(stderr, "pavmap: warning: %s: %s a tile past the %u of the tile set%s; the world keeps %s\n",
+                     job.map.c_str(), (counted(r.pastEnd, "cell") + (one ? " uses" : " use")).c_str(),
+                     r.tiles, padding.c_str(), one ? "it" : "them");
+    }
     reportMatch(context, options, r.stats);
 }
 

@@ -12,20 +12,15 @@ SheetLayout sheetLayoutWithColumns(std::uint32_t count, std::uint32_t columns) {
 SheetLayout sheetLayout(std::uint32_t count, std::uint32_t tileW, std::uint32_t tileH) {
     const std::uint32_t widest = std::max<std::uint32_t>(1, std::min(count, maxSheetWidth / tileW));
     // The columns of a square sheet: columns * tileW = rows * tileH.
-    const double square = std::clamp(std::sqrt(double(count) * tileH / tileW), 1.0, double(widest));
-    std::uint32_t best = 0;
-    double bestOff = 0;
-    for (std::uint32_t d = 1; d <= widest; ++d) {
+    const double square = std::sqrt(double(count) * tileH / tileW);
+    std::uint32_t best = 1;
+    for (std::uint32_t d = 2; d <= widest; ++d) {
         if (count % d) continue;
-        // How far from square, as a factor either way; the wider sheet on a tie.
-        const double off = std::abs(std::log(d / square));
-        if (best == 0 || off <= bestOff) {
-            best = d;
-            bestOff = off;
-        }
+        // How far from square, as a factor either way; the wider sheet on a
+        // tie (two divisors whose product is the count are equally far).
+        if (std::abs(std::log(d / square)) <= std::abs(std::log(best / square)) + 1e-9) best = d;
     }
-    if (bestOff <= std::log(2.0)) return sheetLayoutWithColumns(count, best);
-    return sheetLayoutWithColumns(count, std::uint32_t(std::lround(square)));
+    return sheetLayoutWithColumns(count, best);
 }
 
 }  // namespace pavmap

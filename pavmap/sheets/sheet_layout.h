@@ -1,13 +1,14 @@
 // How a tile set is laid out as a sheet, for Tiled and for pictures: tile k
 // at column k % columns, row k / columns.
 //
-// A sheet whose grid has more places than tiles is read wrongly by programs
-// that take every place of the grid for a tile. So the number of columns is
-// a divisor of the tile count whenever one gives a sheet of a fair shape: the
-// divisor nearest to the columns of a square sheet, at most maxSheetWidth
-// pixels wide where the tiles allow. Only when no divisor is within a factor
-// of two of that (a large prime count, say) does the grid keep places past
-// the last tile: padding, drawn in a pattern no drawing uses.
+// A sheet whose grid has more places than tiles offers the places past the
+// last tile to be painted with, in Tiled and the like. So the number of
+// columns is always a divisor of the tile count: of those that keep the sheet
+// at most maxSheetWidth pixels wide, the one nearest to the columns of a
+// square sheet (13 tiles make a 13 x 1 sheet, 12 of 16 x 16 a 4 x 3 one).
+// One column always fits, a tile being at most 255 pixels wide, so only a
+// picture given its own columns has padding: places past the last tile,
+// drawn in a pattern no drawing uses.
 #pragma once
 
 #include <cstdint>

@@ -96,10 +96,10 @@ inline constexpr const char* tiledFormatVersion = "1.8";
 
 // The tileset property that holds how many of the sheet's tiles are the TIL
 // file's own: grey tiles may follow them, drawn for cells that name tiles past
-// the end of the set, and, where the count has no divisor for the sheet's
-// columns, padding places (see sheet_layout.h).
+// the end of the set, and, in sheets of earlier versions, padding places.
 inline constexpr const char* tilCountProperty = "tilTileCount";
-// The property, true, of each padding tile of an exported tileset.
+// The property, true, of each padding tile of a tileset that earlier versions
+// exported with more places than tiles; an import counts the cells on them.
 inline constexpr const char* paddingProperty = "tilPadding";
 
 // The map property that holds the name the world gives its tile set, so that
@@ -114,13 +114,11 @@ struct ExportedMap {
     std::string tilesetName;      // the Tiled tileset's name
     std::string tilName;          // the name the world gives its TIL; "" for none
     std::string image;            // the sheet, relative to the map
-    std::uint32_t tileCount = 0;  // tiles in the sheet, padding left out
+    std::uint32_t tileCount = 0;  // tiles in the sheet, every place of its grid
     std::uint32_t tilTiles = 0;   // of which the TIL file's own
     SheetLayout layout;           // of the tileCount tiles
 
     std::uint32_t columns() const { return layout.columns; }
-    // Every place of the sheet's grid, padding included, as Tiled counts them.
-    std::uint32_t places() const { return std::uint32_t(layout.places()); }
     std::uint32_t imageWidth() const { return columns() * tileW; }
     std::uint32_t imageHeight() const { return layout.rows * tileH; }
 };

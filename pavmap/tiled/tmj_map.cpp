@@ -299,7 +299,7 @@ std::string tmjText(const ExportedMap& map) {
         {"name", map.tilesetName},
         {"tilewidth", map.tileW},
         {"tileheight", map.tileH},
-        {"tilecount", map.places()},
+        {"tilecount", map.tileCount},
         {"columns", map.columns()},
         {"image", map.image},
         {"imagewidth", map.imageWidth()},
@@ -308,14 +308,6 @@ std::string tmjText(const ExportedMap& map) {
         {"spacing", 0},
     };
     tileset["properties"] = {{{"name", tilCountProperty}, {"type", "int"}, {"value", map.tilTiles}}};
-    if (map.places() > map.tileCount) {
-        nlohmann::ordered_json padding = nlohmann::ordered_json::array();
-        for (std::uint32_t id = map.tileCount; id < map.places(); ++id)
-            padding.push_back({{"id", id},
-                               {"properties",
-                                {{{"name", paddingProperty}, {"type", "bool"}, {"value", true}}}}});
-        tileset["tiles"] = padding;
-    }
 
     nlohmann::ordered_json out = {
         {"type", "map"},

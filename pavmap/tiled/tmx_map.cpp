@@ -277,7 +277,7 @@ std::string tmxText(const ExportedMap& map) {
     tileset.append_attribute("name") = validUtf8(map.tilesetName).c_str();
     tileset.append_attribute("tilewidth") = map.tileW;
     tileset.append_attribute("tileheight") = map.tileH;
-    tileset.append_attribute("tilecount") = map.places();
+    tileset.append_attribute("tilecount") = map.tileCount;
     tileset.append_attribute("columns") = map.columns();
     auto property = tileset.append_child("properties").append_child("property");
     property.append_attribute("name") = tilCountProperty;
@@ -287,14 +287,6 @@ std::string tmxText(const ExportedMap& map) {
     image.append_attribute("source") = validUtf8(map.image).c_str();
     image.append_attribute("width") = map.imageWidth();
     image.append_attribute("height") = map.imageHeight();
-    for (std::uint32_t id = map.tileCount; id < map.places(); ++id) {
-        auto tile = tileset.append_child("tile");
-        tile.append_attribute("id") = id;
-        auto padding = tile.append_child("properties").append_child("property");
-        padding.append_attribute("name") = paddingProperty;
-        padding.append_attribute("type") = "bool";
-        padding.append_attribute("value") = "true";
-    }
 
     auto layer = root.append_child("layer");
     layer.append_attribute("id") = 1;

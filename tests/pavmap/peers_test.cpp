@@ -19,6 +19,8 @@ const WorldCase mapCases[] = {
     {"tiles16x16_world30x20", 16, 16, 40, 30, 20, {0, 1, 17, 38, 39}, 1},
     {"tiles32x32_world5x4", 32, 32, 6, 5, 4, {0, 5, 6, 255}, 1},
     {"tiles7x5_world1x1", 7, 5, 3, 1, 1, {2}, 1},
+    // A prime count: a sheet of 13 x 1 tiles.
+    {"tiles16x16_13_of_them_world20x10", 16, 16, 13, 20, 10, {0, 5, 12, 255}, 1},
     {"tiles7x5_world1x1_empty", 7, 5, 3, 1, 1, {255}, 1},
     // Qt's painter draws nothing past x = 32767, so tmxrasterizer cannot judge
     // a 255 x 257 world of these tiles (65 025 pixels wide); 128 columns fit.

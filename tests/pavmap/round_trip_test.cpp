@@ -60,8 +60,7 @@ protected:
             EXPECT_EQ(imported.errors, "pavmap: warning: " + map + ": " + std::to_string(past) +
                                            " cells use a tile past the " +
                                            std::to_string(GetParam().tiles) +
-                                           " of the tile set, 0 of them a padding place of "
-                                           "the sheet; the world keeps them\n");
+                                           " of the tile set; the world keeps them\n");
         EXPECT_EQ(readBytes(dir / "back.wld"), original);
         EXPECT_EQ(readBytes(dir / "set.til"), originalTiles);
         EXPECT_FALSE(std::filesystem::exists(dir / "back.til"));

@@ -1,8 +1,8 @@
-// The layout of export's sheets, and of pavmap render of a tile set: no empty
-// place in the grid whenever a divisor of the tile count makes a fair sheet,
-// padding marked tile by tile where none does, Tiled counting the same tiles
-// when it saves the map again, and an import warning of cells that use
-// padding or a tile past the TIL's own.
+// The layout of export's sheets, and of pavmap render of a tile set: never an
+// empty place in the grid, the divisor of the tile count nearest to a square
+// sheet at most 4096 pixels wide, Tiled counting the same tiles when it saves
+// the map again; padding only in a picture given its own columns; and an
+// import warning of cells that use padding or a tile past the TIL's own.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -24,15 +24,22 @@ struct LayoutCase {
     const char* name;
     std::uint32_t tiles;
     std::uint8_t tileW, tileH;
-    bool padded;  // only a count whose divisors all make a strip of a sheet
+    std::uint32_t columns;
 };
 
 const LayoutCase layoutCases[] = {
-    {"one", 1, 16, 16, false},       {"eighteen", 18, 16, 16, false},
-    {"twenty_four", 24, 16, 16, false}, {"255", 255, 16, 16, false},
-    {"256", 256, 16, 16, false},     {"prime_251", 251, 16, 16, true},
-    {"prime_65521", 65521, 2, 2, true}, {"65535", 65535, 2, 2, false},
-    {"65535_wide_tiles", 65535, 255, 1, false},
+    {"one", 1, 16, 16, 1},
+    {"prime_13_in_a_row", 13, 16, 16, 13},
+    // 3 x 6 and 6 x 3 are as far from square: the wider.
+    {"eighteen", 18, 16, 16, 6},
+    {"twenty_four", 24, 16, 16, 6},
+    {"255", 255, 16, 16, 17},
+    {"256", 256, 16, 16, 16},
+    {"prime_251_fits_4016_pixels", 251, 16, 16, 251},
+    {"prime_65521_a_column", 65521, 2, 2, 1},
+    {"65535", 65535, 2, 2, 257},
+    // At most 16 columns of 255 pixels; 15 divides.
+    {"65535_wide_tiles", 65535, 255, 1, 15},
 };
 
 test_support::RunResult runTiled(const std::string& dir, const std::vector<std::string>& args) {
@@ -54,7 +61,7 @@ std::set<std::uint32_t> tilesMarked(const pugi::xml_node& tileset, const char* n
 
 class SheetLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(SheetLayout, FillsEveryPlaceWhenADivisorFitsAndMarksPaddingOtherwise) {
+TEST_P(SheetLayout, FillsEveryPlaceWithTheDivisorNearestASquareSheet) {
     const LayoutCase& c = GetParam();
     test_support::ScratchDir dir{"pavmap-layout"};
     test_support::writeTil(dir / "set.til", c.tileW, c.tileH, c.tiles);
@@ -81,33 +88,9 @@ TEST_P(SheetLayout, FillsEveryPlaceWhenADivisorFitsAndMarksPaddingOtherwise) {
     EXPECT_EQ(sheet->height, rows * c.tileH);
     EXPECT_LE(sheet->width, 4096u);
 
-    std::set<std::uint32_t> padding;
-    for (std::uint32_t id = c.tiles; id < places; ++id) padding.insert(id);
-    EXPECT_EQ(tilesMarked(tileset, "tilPadding"), padding);
-    if (!c.padded) {
-        EXPECT_EQ(places, c.tiles) << columns << " columns";
-    } else {
-        EXPECT_GT(places, c.tiles);
-        // No fairer grid was to be had: fewer than a row of padding, and a
-        // sheet no longer than four times its width.
-        EXPECT_LT(places - c.tiles, columns);
-        EXPECT_LE(sheet->height, 4 * sheet->width);
-        // Each padding place is a checkerboard of two colours, which no tile
-        // of the set is.
-        for (const std::uint32_t id : padding) {
-            const unsigned x0 = id % columns * c.tileW, y0 = id / columns * c.tileH;
-            const auto a = sheet->at(x0, y0);
-            for (unsigned y = 0; y < c.tileH; ++y)
-                for (unsigned x = 0; x < c.tileW; ++x) {
-                    if ((x + y) % 2 == 0) {
-                        EXPECT_EQ(sheet->at(x0 + x, y0 + y), a);
-                    }
-                }
-            if (c.tileW > 1) {
-                EXPECT_FALSE(sheet->at(x0 + 1, y0) == a);
-            }
-        }
-    }
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(places, c.tiles);
+    EXPECT_TRUE(tilesMarked(tileset, "tilPadding").empty());
 
     // Tiled, saving the map again, counts the places of the sheet's grid,
     // which are the TIL's tiles wherever no padding was needed.
@@ -116,15 +99,13 @@ TEST_P(SheetLayout, FillsEveryPlaceWhenADivisorFitsAndMarksPaddingOtherwise) {
     pugi::xml_document theirs;
     ASSERT_TRUE(theirs.load_file((dir / "tiled.tmx").c_str()));
     const auto theirTileset = theirs.child("map").child("tileset");
-    EXPECT_EQ(theirTileset.attribute("tilecount").as_uint(), c.padded ? places : c.tiles);
+    EXPECT_EQ(theirTileset.attribute("tilecount").as_uint(), c.tiles);
     EXPECT_EQ(theirTileset.attribute("columns").as_uint(), columns);
-    // Where padding was needed, the TIL's count and the padding marks stay.
     EXPECT_EQ(theirTileset.child("properties")
                   .find_child_by_attribute("property", "name", "tilTileCount")
                   .attribute("value")
                   .as_uint(),
               c.tiles);
-    EXPECT_EQ(tilesMarked(theirTileset, "tilPadding"), padding);
 
     // pavmap render of the tile set draws the sheet export wrote.
     const auto rendered = runPavmap(dir.path(), {"render", "set.til", "-o", "render.png"});
@@ -138,39 +119,79 @@ TEST_P(SheetLayout, FillsEveryPlaceWhenADivisorFitsAndMarksPaddingOtherwise) {
 INSTANTIATE_TEST_SUITE_P(Counts, SheetLayout, ::testing::ValuesIn(layoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A map whose cells were drawn in Tiled with a padding tile: import keeps the
-// cells, as the editor keeps cells past the end of its set, and says so on
-// standard error without -v.
-TEST(SheetLayoutImport, CellsOnPaddingAreKeptAndCounted) {
+// A map whose cells were drawn in Tiled with a padding place or a stand-in
+// tile: import keeps the cells, as the editor keeps cells past the end of its
+// set, and says so on standard error without -v, in the right number. The
+// padded sheet is one an earlier pavmap wrote: 13 tiles of a 4 x 4 grid,
+// places 13 and 14 marked as padding, 15 a stand-in.
+TEST(SheetLayoutImport, CellsPastTheEndAreKeptAndCounted) {
+    struct Case {
+        std::vector<std::uint32_t> gids;  // of the map's three cells, 0 for empty
+        std::string warning;
+    } const cases[] = {
+        {{1, 14, 15},
+         ": 2 cells use a tile past the 13 of the tile set, 2 of them a padding place of the "
+         "sheet; the world keeps them\n"},
+        {{1, 14, 0},
+         ": 1 cell uses a tile past the 13 of the tile set, a padding place of the sheet; the "
+         "world keeps it\n"},
+        {{16, 2, 0}, ": 1 cell uses a tile past the 13 of the tile set; the world keeps it\n"},
+        {{1, 2, 3}, ""},
+    };
     test_support::ScratchDir dir{"pavmap-layout"};
-    test_support::writeTil(dir / "set.til", 8, 8, 251);  // prime: padded
-    test_support::writeWld(dir / "set.wld", "set.til", 3, 1, {0, 250, 255});
-    // Two cells painted with padding places 251 and 254 (global ids 252, 255).
-    const std::vector<std::uint32_t> painted = {252, 251, 255};
+    test_support::writeTil(dir / "set.til", 8, 8, 13);
+    test_support::writeWld(dir / "set.wld", "set.til", 3, 1, {0, 1, 255});
+    ASSERT_EQ(runPavmap(dir.path(), {"render", "set.til", "--columns", "4", "-o", "old-tiles.png"}).status, 0);
     for (const std::string map : {"ours.tmx", "ours.tmj"}) {
-        SCOPED_TRACE(map);
         ASSERT_EQ(runPavmap(dir.path(), {"export", "set.wld", "-o", map}).status, 0);
-        std::string text = readText(dir / map);
-        if (map == "ours.tmx") {
-            const std::size_t at = text.find("1,251,0");
-            ASSERT_NE(at, std::string::npos) << text;
-            text.replace(at, 7, "252,251,255");
-        } else {
-            auto json = nlohmann::json::parse(text);
-            json["layers"][0]["data"] = painted;
-            text = json.dump();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(map + " " + ::testing::PrintToString(c.gids));
+            const std::string painted = "painted" + map.substr(4);
+            if (map == "ours.tmx") {
+                pugi::xml_document doc;
+                ASSERT_TRUE(doc.load_file((dir / map).c_str()));
+                auto tileset = doc.child("map").child("tileset");
+                tileset.attribute("tilecount") = 16;
+                tileset.attribute("columns") = 4;
+                tileset.child("image").attribute("source") = "old-tiles.png";
+                tileset.child("image").attribute("width") = 32;
+                tileset.child("image").attribute("height") = 32;
+                for (std::uint32_t id = 13; id < 15; ++id) {
+                    auto property = tileset.append_child("tile");
+                    property.append_attribute("id") = id;
+                    property = property.append_child("properties").append_child("property");
+                    property.append_attribute("name") = "tilPadding";
+                    property.append_attribute("type") = "bool";
+                    property.append_attribute("value") = "true";
+                }
+                std::string data;
+                for (const std::uint32_t gid : c.gids) data += (data.empty() ? "" : ",") + std::to_string(gid);
+                doc.child("map").child("layer").child("data").text() = data.c_str();
+                ASSERT_TRUE(doc.save_file((dir / painted).c_str()));
+            } else {
+                auto json = nlohmann::json::parse(readText(dir / map));
+                auto& tileset = json["tilesets"][0];
+                tileset["tilecount"] = 16;
+                tileset["columns"] = 4;
+                tileset["image"] = "old-tiles.png";
+                tileset["imagewidth"] = 32;
+                tileset["imageheight"] = 32;
+                for (std::uint32_t id = 13; id < 15; ++id)
+                    tileset["tiles"].push_back(
+                        {{"id", id},
+                         {"properties", {{{"name", "tilPadding"}, {"type", "bool"}, {"value", true}}}}});
+                json["layers"][0]["data"] = c.gids;
+                std::ofstream(dir / painted, std::ios::binary) << json.dump();
+            }
+            const auto imported = runPavmap(dir.path(), {"import", painted, "-o", "back.wld", "--force"});
+            ASSERT_EQ(imported.status, 0) << imported.errors;
+            EXPECT_EQ(imported.errors, c.warning.empty() ? "" : "pavmap: warning: " + painted + c.warning);
+            const Bytes back = readBytes(dir / "back.wld");
+            ASSERT_GE(back.size(), 3u);
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(back[back.size() - 3 + k], c.gids[k] == 0 ? 255 : c.gids[k] - 1);
+            }
         }
-        const std::string paintedMap = "painted" + map.substr(4);
-        std::ofstream(dir / paintedMap, std::ios::binary) << text;
-        const auto imported =
-            runPavmap(dir.path(), {"import", paintedMap, "-o", "back.wld", "--force"});
-        ASSERT_EQ(imported.status, 0) << imported.errors;
-        EXPECT_EQ(imported.errors, "pavmap: warning: " + paintedMap +
-                                       ": 2 cells use a tile past the 251 of the tile set, 2 of "
-                                       "them a padding place of the sheet; the world keeps them\n");
-        const Bytes back = readBytes(dir / "back.wld");
-        ASSERT_GE(back.size(), 3u);
-        EXPECT_EQ(Bytes(back.end() - 3, back.end()), Bytes({251, 250, 254}));
     }
 }
 
@@ -196,6 +217,13 @@ TEST(SheetLayoutRender, ColumnsScaleAndGrid) {
     for (unsigned dy = 0; dy < 2; ++dy)
         for (unsigned dx = 0; dx < 2; ++dx)
             EXPECT_EQ(picture->at(7 + 4 + dx, 5 + 2 + dy), colour(test_support::tilePixel(4, 1, 2)));
+    // Places 7 and 8 are padding, a checkerboard of magenta and black.
+    for (const unsigned place : {7u, 8u}) {
+        const unsigned x0 = place % 3 * 7, y0 = place / 3 * 5;
+        EXPECT_EQ(picture->at(x0, y0), colour(226));
+        EXPECT_EQ(picture->at(x0 + 2, y0), colour(183));
+        EXPECT_EQ(picture->at(x0 + 2, y0 + 2), colour(226));
+    }
     const auto bad = runPavmap(dir.path(), {"render", "set.til", "--empty", "3"});
     EXPECT_EQ(bad.status, 2);
 }
