@@ -60,6 +60,8 @@ void machine::beginKeyTurn() {
     askedThisTurn = false;
 }
 
+bool machine::consoleReading() { return listening; }
+
 bool consoleKeyWaiting() {
     machine::ensureStarted();
     askedThisTurn = true;

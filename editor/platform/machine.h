@@ -41,6 +41,10 @@ void mouseMoveTo(int x, int y);
 // A button goes down or up; a change calls the event routine when its mask
 // selects that change.
 void mouseButton(Button button, bool down);
+// Whether an event routine is installed that hears a button go down: while
+// none is (the banner, before the editor installs its routine), a backend
+// may give a press to a box that reads keys as a key instead.
+bool pressesHeard();
 
 // ---- DOS console: the type-ahead buffer ------------------------------------
 // The type-ahead buffer holds 15 keystrokes, as the BIOS's does; a keystroke
@@ -54,6 +58,9 @@ void pushExtendedKey(std::uint8_t scanCode);
 // Both take the keystroke only while a reader is at the console (see
 // dos_console.cpp); beginIdleTurn tells the buffer where each turn begins.
 void beginKeyTurn();
+// Whether a reader is at the console in this idle turn (a box reads the
+// keyboard): what a backend may tell its user, to offer a keyboard.
+bool consoleReading();
 
 // ---- Interrupt flag, quit request, heap ------------------------------------
 void resetInterrupts();

@@ -71,6 +71,11 @@ void mouseSetEventRoutine(std::uint16_t mask, MouseEventRoutine r) {
     }
 }
 
+bool machine::pressesHeard() {
+    constexpr std::uint16_t pressBits = 1u << 1 | 1u << 3 | 1u << 5;  // left, right, middle down
+    return present && routine && (eventMask & pressBits);
+}
+
 void machine::resetMouse(bool isPresent) {
     present = isPresent;
     centre();

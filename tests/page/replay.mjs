@@ -68,12 +68,19 @@ export class Replayer {
     return this.page.evaluate('new Promise((r) => requestAnimationFrame(r)).then(() => pavonel.settled())');
   }
 
-  async mouse(type, button = 'none') {
+  // The page's point over a screen pixel.
+  pagePoint(at = this.at) {
     const r = this.rect;
+    return {
+      x: r.left + (at.x + 0.5) * r.width / 320,
+      y: r.top + (Math.ceil(at.y * 240 / 200) + 0.5) * r.height / 240,
+    };
+  }
+
+  async mouse(type, button = 'none') {
     await this.page.send('Input.dispatchMouseEvent', {
       type,
-      x: r.left + (this.at.x + 0.5) * r.width / 320,
-      y: r.top + (Math.ceil(this.at.y * 240 / 200) + 0.5) * r.height / 240,
+      ...this.pagePoint(),
       button,
       buttons: this.held,
       clickCount: type === 'mouseMoved' ? 0 : 1,
@@ -116,6 +123,12 @@ export class Replayer {
     return Buffer.from(base64, 'base64');
   }
 
+  async click(x, y, button = 'left') {
+    await this.move(x, y);
+    await this.button(button, true);
+    await this.button(button, false);
+  }
+
   // Runs the commands; each shot or dump hands the picture to checkpoint.
   async run(commands, checkpoint = async () => {}) {
     if (this.waitEach) await this.settled();
@@ -125,13 +138,7 @@ export class Replayer {
       case 'move': await this.move(...c.args); break;
       case 'down': await this.button(c.args[0], true); break;
       case 'up': await this.button(c.args[0], false); break;
-      case 'click': {
-        const button = c.args[2] || 'left';
-        await this.move(c.args[0], c.args[1]);
-        await this.button(button, true);
-        await this.button(button, false);
-        break;
-      }
+      case 'click': await this.click(...c.args); break;
       case 'key': await this.key(Number(c.args[0])); break;
       case 'type': for (const ch of c.text) await this.key(ch.charCodeAt(0)); break;
       case 'enter': await this.key(13); break;
@@ -143,4 +150,70 @@ export class Replayer {
       }
     }
   }
+}
+
+// The same script with a finger and the page's own keyboard: a click is a
+// tap, a button held and moved is a finger dragged, a click of the other
+// button a long press; characters are typed into the page's input as a touch
+// device's keyboard types them, Enter, Esc and Backspace with the page's
+// buttons. The page must be emulating a touch screen.
+export class TouchReplayer extends Replayer {
+  async touch(type, points) {
+    await this.page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    if (this.waitEach) await this.settled();
+  }
+
+  point(at = this.at, id = 0) {
+    return { ...this.pagePoint(at), id };
+  }
+
+  async move(x, y) {
+    this.at = { x: Number(x), y: Number(y) };
+    if (this.held) await this.touch('touchMove', [this.point()]);
+  }
+
+  async button(name, down) {
+    if (name !== 'left') throw new Error(`a finger holds only the left button, not ${name}`);
+    this.held = down ? 1 : 0;
+    await this.touch(down ? 'touchStart' : 'touchEnd', down ? [this.point()] : []);
+  }
+
+  // A finger held still until the page's long press has passed: a timer of
+  // the page's set later than the press's fires after it.
+  async click(x, y, button = 'left') {
+    if (button === 'left') return super.click(x, y);
+    this.at = { x: Number(x), y: Number(y) };
+    await this.touch('touchStart', [this.point()]);
+    await this.page.evaluate('new Promise((r) => setTimeout(r, 600))');
+    await this.touch('touchEnd', []);
+  }
+
+  async twoFingerTap(x, y) {
+    this.at = { x: Number(x), y: Number(y) };
+    const first = this.point(), second = this.point({ x: this.at.x + 30, y: this.at.y }, 1);
+    await this.touch('touchStart', [first]);
+    await this.touch('touchStart', [first, second]);
+    await this.touch('touchEnd', [first]);
+    await this.touch('touchEnd', []);
+  }
+
+  async tapElement(selector) {
+    const r = await this.page.evaluate(
+      `JSON.parse(JSON.stringify(document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect()))`);
+    if (!r.width) throw new Error(`${selector} is not shown`);
+    const at = { x: r.left + r.width / 2, y: r.top + r.height / 2, id: 0 };
+    await this.page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await this.page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    if (this.waitEach) await this.settled();
+  }
+
+  async key(code) {
+    const named = { 8: 'Backspace', 13: 'Enter', 27: 'Escape' }[code];
+    if (named) return this.tapElement(`#keys button[data-key="${named}"]`);
+    const focused = await this.page.evaluate('document.activeElement && document.activeElement.id');
+    if (focused !== 'keyboard') throw new Error(`the page's input has not the focus (${focused} has) for key ${code}`);
+    await this.page.send('Input.insertText', { text: String.fromCharCode(code) });
+    if (this.waitEach) await this.settled();
+  }
+
 }

@@ -45,7 +45,11 @@ TEST(Console, KeysAreTakenOnlyInTurnsAReaderAskedFor) {
         if (t.asked) taken += t.key;
     }
     platform::headless::boot(script);
-    for (const Turn& t : turns) t.asked ? readingTurn() : platform::idle();
+    for (const Turn& t : turns) {
+        t.asked ? readingTurn() : platform::idle();
+        // What a backend tells its user of the turn: whether the keyboard is read.
+        EXPECT_EQ(platform::machine::consoleReading(), t.asked) << "the turn of " << t.key;
+    }
     EXPECT_EQ(readAll(), taken);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
 #include "support/driver_state.h"
 
@@ -63,6 +64,24 @@ TEST(MouseDriver, RoutineRunsOnlyForEventsItsMaskSelects) {
     // Left down, right up, left down again; the second move to the same place
     // is no motion at all.
     EXPECT_EQ(routineCalls, (std::vector<DriverState>{{1, 2, 1}, {0, 2, 1}, {1, 2, 1}}));
+}
+
+// Whether a press reaches the program through its routine: only with one
+// installed whose mask takes a button going down, and only till a reset.
+TEST(MouseDriver, PressesAreHeardOnlyByARoutineForThem) {
+    platform::headless::boot("");
+    resetDriver();
+    EXPECT_FALSE(platform::machine::pressesHeard());
+    const struct {
+        std::uint16_t mask;
+        bool heard;
+    } cases[] = {{0x01, false}, {0x14, false}, {0x02, true}, {0x08, true}, {0x20, true}, {0x7F, true}};
+    for (const auto& c : cases) {
+        platform::mouseSetEventRoutine(c.mask, recordCall);
+        EXPECT_EQ(platform::machine::pressesHeard(), c.heard) << "mask " << c.mask;
+    }
+    resetDriver();
+    EXPECT_FALSE(platform::machine::pressesHeard());
 }
 
 TEST(MouseDriver, RoutineRunsWithInterruptsDisabled) {

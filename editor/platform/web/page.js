@@ -10,6 +10,8 @@ var pavonelPage = (() => {
   const canvas = byId('picture');
   const context = canvas.getContext('2d', { alpha: false });
   const consoleText = byId('console-text');
+  const keyboard = byId('keyboard');  // the page's input, for a touch device's keyboard
+  const keyRow = byId('keys');        // the page's Enter, Esc and Backspace buttons
 
   // ---- input events, waiting for the program's idle points --------------
 
@@ -36,6 +38,7 @@ var pavonelPage = (() => {
       events.length = 0;
       events.push(...kept);
       buttonsHeld = 0;
+      forgetTouch();
     }
     wakeProgram();
   });
@@ -133,17 +136,27 @@ var pavonelPage = (() => {
   const buttonBits = [{ button: 0, bit: 1 }, { button: 2, bit: 2 }, { button: 1, bit: 4 }];
   let buttonsHeld = 0;
 
+  // Where the pointer is, in device pixels from the screen area's top left:
+  // the picture's pixels are finer than whole CSS pixels where a CSS pixel
+  // is several device pixels.
   function areaPoint(e) {
     const r = screenArea.getBoundingClientRect();
-    return { x: Math.floor(e.clientX - r.left), y: Math.floor(e.clientY - r.top) };
+    const perPoint = window.devicePixelRatio || 1;
+    return { x: Math.floor((e.clientX - r.left) * perPoint), y: Math.floor((e.clientY - r.top) * perPoint) };
   }
 
-  // Every pointer event carries the buttons held: a change of them is a press
-  // or a release, even one that comes with a motion (a second button).
-  function takePointer(e) {
-    if (!takesInput()) return;
+  function taken(e) {
     inputAt = e.timeStamp;
     takenAt = performance.now();
+  }
+
+  // Every pointer event of a mouse or a pen carries the buttons held: a
+  // change of them is a press or a release, even one that comes with a
+  // motion (a second button).
+  function takePointer(e) {
+    if (!takesInput()) return;
+    if (e.pointerType === 'touch') return takeTouch(e);
+    taken(e);
     const p = areaPoint(e);
     push({ kind: 'move', x: p.x, y: p.y });
     for (const b of buttonBits) {
@@ -154,6 +167,66 @@ var pavonelPage = (() => {
     buttonsHeld = e.buttons;
   }
 
+  // A finger is a mouse: a tap presses and releases the left button where it
+  // touched, a finger that moves first presses it where it touched and drags;
+  // one held still for longPressMs, or a second finger on the area while the
+  // first has not yet moved, presses the other button. What a touch means is
+  // known only once it moves, lifts or stays, so its press waits till then;
+  // the pointer goes to the finger at once.
+  const longPressMs = 500;
+  const touchSlop = 8;  // CSS pixels a finger may wander and still be held still
+  let touch = null;     // { id, start, fingers, button (null until known), timer }
+
+  function touchButton(button, down, at) {
+    push({ kind: 'button', x: at.x, y: at.y, button, down: down ? 1 : 0 });
+  }
+
+  function pressTouch(button) {
+    clearTimeout(touch.timer);
+    touch.button = button;
+    touchButton(button, true, touch.start);
+  }
+
+  function takeTouch(e) {
+    taken(e);
+    const p = areaPoint(e);
+    if (e.type === 'pointerdown') {
+      if (!touch) {
+        touch = { id: e.pointerId, start: p, at: p, fingers: new Set([e.pointerId]), button: null };
+        touch.timer = setTimeout(() => pressTouch(2), longPressMs);
+        push({ kind: 'move', x: p.x, y: p.y });
+      } else {
+        touch.fingers.add(e.pointerId);
+        if (touch.button === null) pressTouch(2);  // a two-finger tap
+      }
+      return;
+    }
+    if (!touch || !touch.fingers.has(e.pointerId)) return;
+    const mine = e.pointerId === touch.id;
+    if (e.type === 'pointerup' || e.type === 'pointercancel') {
+      touch.fingers.delete(e.pointerId);
+      if (mine && touch.button === null && e.type === 'pointerup') pressTouch(0);  // a tap
+      if (touch.fingers.size) return;
+      clearTimeout(touch.timer);
+      if (touch.button !== null) touchButton(touch.button, false, touch.at);
+      touch = null;
+      return;
+    }
+    if (!mine) return;
+    if (touch.button === null) {
+      const slop = touchSlop * (window.devicePixelRatio || 1);
+      if (Math.hypot(p.x - touch.start.x, p.y - touch.start.y) <= slop) return;
+      pressTouch(0);
+    }
+    touch.at = p;
+    push({ kind: 'move', x: p.x, y: p.y });
+  }
+
+  function forgetTouch() {
+    if (touch) clearTimeout(touch.timer);
+    touch = null;
+  }
+
   // Motions as they come, where the browser offers them so, instead of once
   // a frame as pointermove: the cell highlight follows the pointer at once.
   const motion = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
@@ -162,7 +235,8 @@ var pavonelPage = (() => {
     if (!takesInput()) return;  // the page's own buttons, once the program has ended or moved
     screenArea.setPointerCapture(e.pointerId);  // a drag that leaves the area still ends
     e.preventDefault();
-    if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
+    const active = document.activeElement;
+    if (active && active !== keyboard && active.blur) active.blur();
     takePointer(e);
   });
   screenArea.addEventListener('pointerup', takePointer);
@@ -179,20 +253,63 @@ var pavonelPage = (() => {
     else if (screenArea.requestFullscreen) screenArea.requestFullscreen().catch(() => {});
   }
 
+  function pushKey(name, text) {
+    push({ kind: 'key', name, numLock: 0, text });
+  }
+
   document.addEventListener('keydown', (e) => {
-    if (!takesInput() || e.target instanceof HTMLInputElement) return;
+    if (!takesInput() || (e.target instanceof HTMLInputElement && e.target !== keyboard)) return;
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullScreen();
       return;
     }
     if (e.ctrlKey || e.metaKey || e.altKey) return;  // the browser's own shortcuts
+    // A touch device's keyboard composing text: what it types comes as input.
+    if (e.key === 'Unidentified' || e.key === 'Process' || e.isComposing) return;
     e.preventDefault();
-    inputAt = e.timeStamp;
-    takenAt = performance.now();
+    taken(e);
     const text = e.key.length === 1 ? e.key.charCodeAt(0) : 0;
-    push({ kind: 'key', name: e.code, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
+    // A touch device's keyboard names no physical key: its Enter and
+    // Backspace are known by what they do, which those keys' names are.
+    push({ kind: 'key', name: e.code || e.key, numLock: e.getModifierState('NumLock') ? 1 : 0, text });
   });
+
+  // While a box reads the keyboard, the page's input has the focus, so that a
+  // touch device shows its keyboard. Each change of the input's text reaches
+  // the box as the keys that make it: a Backspace for each character taken
+  // away at its end, then the characters added (a keyboard that composes
+  // words changes them as it goes). The row of buttons gives the keys that
+  // such keyboards lack.
+  let keyboardOffered = false;
+  let typed = '';  // the input's text as the box has had it
+  function offerKeyboard(reading) {
+    keyboardOffered = reading !== 0;
+    keyRow.hidden = !keyboardOffered;
+    keyboard.value = typed = '';
+    if (keyboardOffered) keyboard.focus({ preventScroll: true });
+    else if (document.activeElement === keyboard) keyboard.blur();
+  }
+  keyboard.addEventListener('input', (e) => {
+    const text = keyboard.value;
+    if (!takesInput()) return;
+    taken(e);
+    let common = 0;
+    while (common < typed.length && common < text.length && typed[common] === text[common]) ++common;
+    for (let k = typed.length; k > common; --k) pushKey('Backspace', 0);
+    for (const c of text.slice(common)) pushKey('', c.codePointAt(0));
+    typed = text;
+  });
+  for (const button of keyRow.querySelectorAll('button')) {
+    // The input keeps the focus, and the touch device its keyboard.
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+    button.addEventListener('click', (e) => {
+      if (!takesInput()) return;
+      taken(e);
+      pushKey(button.dataset.key, 0);
+      if (keyboardOffered) keyboard.focus({ preventScroll: true });
+    });
+  }
   byId('full-screen').addEventListener('click', toggleFullScreen);
 
   // ---- the display -----------------------------------------------------------
@@ -306,6 +423,6 @@ var pavonelPage = (() => {
 
   return {
     nextEvent, checkEventField, numberEventKind, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay,
-    firstPicture,
+    offerKeyboard, firstPicture,
   };
 })();

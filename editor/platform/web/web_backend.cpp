@@ -2,12 +2,14 @@
 // over the page's scripts: page.js holds the canvas and gathers the page's
 // input events into a queue, folder.js keeps the folder of files.
 //
-// Idle takes in the queued page events: keys go straight into the type-ahead
-// buffer, pointer motions and button changes into the pointer queue, which
-// hands the driver one turn's worth each time (see pointer_queue.h). With
-// nothing left to do, idle shows the frame and sleeps until the next page
-// event: Asyncify unwinds the program's stack back to the browser meanwhile, so
-// a page at rest runs no code at all.
+// Idle tells the page whether a box reads the keyboard in this turn, so that
+// it offers a keyboard of its own only then. It takes in the queued page
+// events: keys go straight into the type-ahead buffer, pointer motions and
+// button changes into the pointer queue, which hands the driver one turn's
+// worth each time (see pointer_queue.h). With nothing left to do, idle shows
+// the frame and sleeps until the next page event: Asyncify unwinds the
+// program's stack back to the browser meanwhile, so a page at rest runs no
+// code at all.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -29,7 +31,7 @@ namespace {
 // them has it; each field's place is checked against that list at the start.
 struct PageEvent {
     std::int32_t kind;
-    std::int32_t x, y;     // pointer: CSS pixels from the screen area's top left
+    std::int32_t x, y;     // pointer: device pixels from the screen area's top left
     std::int32_t button;   // button: 0 left, 1 middle, 2 right, as the DOM numbers them
     std::int32_t down;     // button: pressed (1) or released (0)
     std::int32_t numLock;  // key
@@ -89,11 +91,16 @@ EM_JS(void, pagePresent, (const std::uint32_t* rgba, const FrameRect* rects, int
 });
 // Shows the canvas (graphics mode) or the text console (text mode).
 EM_JS(void, pageShowDisplay, (int graphics), { pavonelPage.showDisplay(graphics); });
+// Offers the page's own keyboard (its input, for a touch device's keyboard,
+// and its Enter, Esc and Backspace buttons) while a box reads keys, or takes
+// it away.
+EM_JS(void, pageOfferKeyboard, (int reading), { pavonelPage.offerKeyboard(reading); });
 
 // ---- the backend's state ------------------------------------------------
 
 struct Backend {
     bool displayOpen = false;
+    bool keyboardOffered = false;
     PointerQueue pointer;
     Letterbox box{0, 0, logicalWidth, logicalHeight, 1};
     float pixelsPerPoint = 1;
@@ -134,11 +141,14 @@ void take(const PageEvent& e) {
     Backend& b = backend();
     switch (e.kind) {
     case pointerMove:
-        if (b.displayOpen) b.pointer.move(logicalPoint(b.box, e.x, e.y, b.pixelsPerPoint));
+        if (b.displayOpen) b.pointer.move(logicalPoint(b.box, e.x, e.y, 1));
         break;
     case pointerButton:
         if (auto which = buttonOf(e.button); which && b.displayOpen)
-            b.pointer.button(*which, e.down != 0, logicalPoint(b.box, e.x, e.y, b.pixelsPerPoint));
+            b.pointer.button(*which, e.down != 0, logicalPoint(b.box, e.x, e.y, 1));
+        // A box that reads keys where no routine hears the mouse (the banner)
+        // takes a press as Enter: a touch screen has no key to answer it with.
+        if (e.down && machine::consoleReading() && !machine::pressesHeard()) keys::takeKey(keys::byName("Enter", false));
         break;
     case keyDown:
         takeKey(e);
@@ -215,9 +225,19 @@ void setMode(std::uint8_t mode) {
     }
 }
 
+// Tells the page when a box begins or ends reading the keyboard.
+void offerKeyboard() {
+    Backend& b = backend();
+    const bool reading = machine::consoleReading();
+    if (reading == b.keyboardOffered) return;
+    b.keyboardOffered = reading;
+    pageOfferKeyboard(reading);
+}
+
 void idle() {
     machine::beginIdleTurn();
     Backend& b = backend();
+    offerKeyboard();
     if (!takePageEvents() && b.pointer.empty()) {
         show();  // the picture the program leaves while it waits
         pageWaitEvent();
