@@ -108,7 +108,7 @@ void pavmapImport(benchmark::State& state) {
     job.matching = pavmap::Matching(state.range(1));
     job.force = true;  // every run replaces the last one's TIL
     job.differences = false;  // as pavmap import without -v
-    const pavmap::Palette8 palette = palette::widened(builtinPalette);
+    const palette::Widened palette = palette::widened(builtinPalette);
     for (auto _ : state) benchmark::DoNotOptimize(pavmap::importSheet(job, palette).tiles);
     state.SetLabel(std::string(kinds[state.range(0)]) + " " + matchings[state.range(1)]);
 }

@@ -41,7 +41,7 @@ const std::uint8_t builtinPalette[768] = {
 
 namespace palette {
 
-std::array<std::uint8_t, 3 * entries> widened(const std::uint8_t* table) {
+Widened widened(const std::uint8_t* table) {
     std::array<std::uint8_t, 3 * entries> out{};
     for (unsigned i = 0; i < out.size(); ++i) out[i] = widenComponent(table[i]);
     return out;

@@ -20,7 +20,10 @@ constexpr std::uint8_t widenComponent(std::uint8_t c) {
     return static_cast<std::uint8_t>((c * 255 + 31) / 63);
 }
 
+// The palette as a picture shows it: red, green, blue of each entry in 8 bits.
+using Widened = std::array<std::uint8_t, 3 * entries>;
+
 // A 768-byte table of 6-bit components widened to 8 bits, entry by entry.
-std::array<std::uint8_t, 3 * entries> widened(const std::uint8_t* table);
+Widened widened(const std::uint8_t* table);
 
 }  // namespace palette

@@ -51,7 +51,7 @@ void reportMatch(const Context& context, const ImportOptions& options, const Mat
 }
 
 void importSheetFile(const ImportOptions& options, const Context& context,
-                     const Palette8& palette) {
+                     const palette::Widened& palette) {
     SheetImport job;
     job.sheet = options.input;
     job.output = options.output.empty() ? withExtension(options.input, ".til") : options.output;
@@ -75,7 +75,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
 }
 
 void importMapFile(const ImportOptions& options, const Context& context,
-                   const Palette8& palette) {
+                   const palette::Widened& palette) {
     MapImport job;
     job.map = options.input;
     job.output = options.output.empty() ? withExtension(options.input, ".wld") : options.output;
@@ -168,7 +168,7 @@ void addImportCommand(CLI::App& program, const Context& context) {
         "  pavmap import sheet.png --tile 16x16 --dither -v\n"
         "  pavmap import maps/world.tmx -o world.wld");
     command->callback([options, &context] {
-        const Palette8 palette = palette::widened(builtinPalette);
+        const palette::Widened palette = palette::widened(builtinPalette);
         const bool sheet = isSheet(options->input);
         if (sheet && !options->tile)
             throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");

@@ -13,7 +13,7 @@ constexpr unsigned swatchSide = 16;
 
 // A line for each entry: `format` given its red, green and blue, then its
 // name, which a format without a fourth conversion leaves out.
-std::string entryLines(const Palette8& palette, const char* format) {
+std::string entryLines(const palette::Widened& palette, const char* format) {
     std::string text;
     char line[64];
     for (unsigned i = 0; i < entryCount; ++i) {
@@ -26,13 +26,13 @@ std::string entryLines(const Palette8& palette, const char* format) {
 
 // GIMP's palette text: a header, then "R G B<tab>name" a line, each component
 // right-aligned in three places as GIMP itself writes them.
-std::string gplText(const Palette8& palette, const std::string& name) {
+std::string gplText(const palette::Widened& palette, const std::string& name) {
     return "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n" + entryLines(palette, "%3u %3u %3u\t%s\n");
 }
 
 // JASC palette text: the magic, the version 0100, the count, then "R G B" a
 // line, every line ended by CR LF.
-std::string jascText(const Palette8& palette) {
+std::string jascText(const palette::Widened& palette) {
     return "JASC-PAL\r\n0100\r\n" + std::to_string(entryCount) + "\r\n" +
            entryLines(palette, "%u %u %u\r\n");
 }
@@ -58,8 +58,8 @@ const std::vector<std::string>& paletteExtensions() {
 
 std::string entryName(unsigned index) { return "Index " + std::to_string(index); }
 
-void writePaletteFile(OutputFile& file, const std::string& extension, const Palette8& palette,
-                      const std::string& name) {
+void writePaletteFile(OutputFile& file, const std::string& extension,
+                      const palette::Widened& palette, const std::string& name) {
     if (extension == ".png") {
         writeSwatch(file);
         return;

@@ -25,7 +25,7 @@ std::string entryName(unsigned index);
 // paletteExtensions(); `name` is the palette's own name where the format
 // holds one; the caller commits the file. Throws Failure when it cannot be
 // written.
-void writePaletteFile(OutputFile& file, const std::string& extension, const Palette8& palette,
-                      const std::string& name);
+void writePaletteFile(OutputFile& file, const std::string& extension,
+                      const palette::Widened& palette, const std::string& name);
 
 }  // namespace pavmap

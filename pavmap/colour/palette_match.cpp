@@ -25,7 +25,7 @@ bool partial(std::uint8_t alpha) { return alpha != 0 && alpha != 255; }
 
 }  // namespace
 
-PaletteMatch::PaletteMatch(const Palette8& palette, Matching matching,
+PaletteMatch::PaletteMatch(const palette::Widened& palette, Matching matching,
                            std::uint8_t transparentIndex, std::optional<Rgba> colourKey)
     : palette_(palette),
       matching_(matching),

@@ -18,14 +18,12 @@
 #include <optional>
 #include <vector>
 
+#include "formats/palette.h"
 #include "pavmap/colour/cielab.h"
 #include "pavmap/colour/nearest_entry.h"
 #include "pavmap/png/png_sheet.h"
 
 namespace pavmap {
-
-// The palette as a picture shows it: red, green, blue of each entry in 8 bits.
-using Palette8 = std::array<std::uint8_t, 768>;
 
 enum class Matching { exact, nearest, dither };
 
@@ -41,7 +39,7 @@ struct MatchStats {
 
 class PaletteMatch {
 public:
-    PaletteMatch(const Palette8& palette, Matching matching, std::uint8_t transparentIndex,
+    PaletteMatch(const palette::Widened& palette, Matching matching, std::uint8_t transparentIndex,
                  std::optional<Rgba> colourKey = std::nullopt);
     ~PaletteMatch();
 
@@ -119,7 +117,7 @@ private:
         if (m.deltaE > stats_.largestDeltaE) stats_.largestDeltaE = m.deltaE;
     }
 
-    Palette8 palette_;
+    palette::Widened palette_;
     Matching matching_;
     bool nearest_;
     bool differences_ = true;

@@ -31,6 +31,6 @@ struct SheetReport {
 // does not divide into tiles (without crop), holds no tile or more than a
 // tile set holds, has a colour without a match, or the TIL cannot be written,
 // or already exists (unless `force`).
-SheetReport importSheet(const SheetImport& job, const Palette8& palette);
+SheetReport importSheet(const SheetImport& job, const palette::Widened& palette);
 
 }  // namespace pavmap

@@ -35,8 +35,9 @@ bool plainTileSetName(const std::string& name) {
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
-                         Matching matching, std::uint8_t transparentIndex, bool differences) {
+ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath,
+                         const palette::Widened& palette, Matching matching,
+                         std::uint8_t transparentIndex, bool differences) {
     ImportedWorld world;
     world.cells = worldCells(map, mapPath);
 
@@ -68,7 +69,7 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
     return world;
 }
 
-MapReport importMap(const MapImport& job, const Palette8& palette) {
+MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     MapReport report;
     const TiledMap map = readTiledMap(job.map);
     std::string tilName = std::filesystem::path(tileSetBeside(job.output)).filename().string();

@@ -46,15 +46,15 @@ bool plainTileSetName(const std::string& name);
 
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
 // image. Throws Failure.
-ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const Palette8& palette,
-                         Matching matching, std::uint8_t transparentIndex,
-                         bool differences = true);
+ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath,
+                         const palette::Widened& palette, Matching matching,
+                         std::uint8_t transparentIndex, bool differences = true);
 
 // Reads, builds and writes both files; throws Failure having written
 // neither when anything is wrong. The tile set takes the name the map
 // records for it, when it is a plain one. A file that already holds what
 // would be written is left as it is; one that holds anything else is
 // replaced only with `force`.
-MapReport importMap(const MapImport& job, const Palette8& palette);
+MapReport importMap(const MapImport& job, const palette::Widened& palette);
 
 }  // namespace pavmap

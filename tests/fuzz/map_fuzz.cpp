@@ -37,8 +37,8 @@ void put(const char* name, const std::string& bytes) {
     std::fclose(file);
 }
 
-const pavmap::Palette8& editorPalette() {
-    static const pavmap::Palette8 palette = palette::widened(builtinPalette);
+const palette::Widened& editorPalette() {
+    static const palette::Widened palette = palette::widened(builtinPalette);
     return palette;
 }
 

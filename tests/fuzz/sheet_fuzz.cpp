@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryFile file;
-    static const pavmap::Palette8 palette = palette::widened(builtinPalette);
+    static const palette::Widened palette = palette::widened(builtinPalette);
     file.fill(data, size);
     // Exact, nearest and dithered matches in turn.
     const auto matching = pavmap::Matching(size % 3);

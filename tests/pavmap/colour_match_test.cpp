@@ -21,7 +21,7 @@
 namespace pavmap_test {
 namespace {
 
-const pavmap::Palette8 palette = palette::widened(builtinPalette);
+const palette::Widened palette = palette::widened(builtinPalette);
 
 // sRGB to CIELab (D50) through Little CMS.
 class LabJudge {

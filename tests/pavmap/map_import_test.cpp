@@ -16,7 +16,7 @@ namespace {
 
 using namespace pavmap_test;
 
-const pavmap::Palette8 palette = palette::widened(builtinPalette);
+const palette::Widened palette = palette::widened(builtinPalette);
 
 // A WLD as the editor writes it.
 Bytes wld(const std::string& tileSet, std::uint16_t cols, std::uint16_t rows, const Bytes& cells) {

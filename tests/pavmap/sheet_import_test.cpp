@@ -19,7 +19,7 @@ using pavmap::SheetImport;
 using pavmap_test::PngPicture;
 using pavmap_test::Bytes;
 
-const pavmap::Palette8 palette = palette::widened(builtinPalette);
+const palette::Widened palette = palette::widened(builtinPalette);
 
 // The TIL that pavconv writes for tiles of w x h: header, then the tiles.
 Bytes til(std::uint8_t w, std::uint8_t h, const Bytes& tiles) {

@@ -7,10 +7,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "session.h"
+#include <gtest/gtest.h>
+
 #include "formats/wld_file.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+#include "support/world_files.h"
 
 namespace fs = std::filesystem;
+using test_support::Bytes;
+using test_support::readBytes;
+using test_support::wldFile;
+using test_support::writeBytes;
 
 TEST(WldReader, ChecksLengthSizesAndNameBeforeAnythingIsUsed) {
     struct Row {
