@@ -1,6 +1,6 @@
 // What the SDL backend needs of the desktop system beneath SDL, where SDL does
-// not give it: one source per system, chosen at link time (desktop_x11.cpp on
-// Linux, desktop_windows.cpp on Windows).
+// not give it: one source per system, chosen at link time (x11/desktop.cpp on
+// Linux, windows/desktop.cpp on Windows).
 #pragma once
 
 #include <SDL.h>
