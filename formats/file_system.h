@@ -19,7 +19,8 @@ int openForReading(const char* path);
 // waited on. Returns a descriptor for read(), readAt() and close() (which reads
 // every byte as it is stored, never as text), or -1 with errno set: the error
 // of the system's open, EISDIR for a folder, EINVAL for anything else that is
-// not a regular file.
+// not a regular file. What it opens is noted for a later save of that name
+// (formats/file_ledger.h).
 int openRegular(const char* path);
 
 // Reads up to n bytes at `offset` of the open file `fd`: the bytes read, 0 at
@@ -64,3 +65,15 @@ bool pathExists(const char* path);
 // from the wide command line, so that names in any script reach the programs
 // whole, and `argc` set to their count. Called once, at the start of main.
 char** commandLineArguments(int& argc, char** argv);
+
+// Creates the file `path` for writing, only where nothing has that name yet
+// (EEXIST otherwise): a descriptor for write() and close(), or -1 with errno
+// set.
+int createNew(const char* path);
+
+// Writes what was written to the open file `fd` out to the disk: 0, or the
+// errno of the failure.
+int syncFile(int fd);
+
+// Removes the file `path`: 0, or the errno of the failure.
+int removeFile(const char* path);

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/file_ledger.h"
 #include "formats/replace_file.h"
 
 namespace wld {
@@ -95,12 +98,21 @@ ReplaceFault writeFile(const char* path, const char* tileSetName, std::uint16_t 
                        std::uint16_t rows, const std::uint8_t* cells) {
     std::uint8_t header[headerSize];
     encodeHeader(tileSetName, cols, rows, header);
+    const std::size_t cellBytes = std::size_t(cols) * rows;
+    std::vector<std::uint8_t> bytes(headerSize + cellBytes);
+    std::memcpy(bytes.data(), header, headerSize);
+    if (cellBytes) std::memcpy(bytes.data() + headerSize, cells, cellBytes);
+    // A file someone else saved since this process read or wrote it is kept
+    // under a name of its own first, so that neither save is lost; the name
+    // fits the editor's name boxes, which hold as much as the name field.
+    std::string kept;
+    if (const int error = keepIfChanged(path, nameSize - 1, kept))
+        return {ReplaceFault::creating, error};
     FileReplacement file;
     if (const int error = file.begin(path)) return {ReplaceFault::creating, error};
-    if (const int error = file.write(header, sizeof header)) return {ReplaceFault::writing, error};
-    if (const int error = file.write(cells, std::size_t(cols) * rows))
-        return {ReplaceFault::writing, error};
+    if (const int error = file.write(bytes.data(), bytes.size())) return {ReplaceFault::writing, error};
     if (const int error = file.commit()) return {ReplaceFault::committing, error};
+    noteWritten(path, bytes);
     return {};
 }
 

@@ -72,7 +72,10 @@ void encodeHeader(const char* tileSetName, std::uint16_t cols, std::uint16_t row
                   std::uint8_t (&out)[headerSize]);
 
 // Writes a whole world file in place of `path` without ever losing the old file
-// (see formats/replace_file.h); says which step failed, if one did.
+// (see formats/replace_file.h); says which step failed, if one did. When the
+// file there was changed since this process last read or wrote it, it is
+// first kept under a numbered name (formats/file_ledger.h); a copy that cannot
+// be made fails the save in `creating`.
 ReplaceFault writeFile(const char* path, const char* tileSetName, std::uint16_t cols,
               std::uint16_t rows, const std::uint8_t* cells);
 

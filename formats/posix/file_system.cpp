@@ -1,6 +1,8 @@
 // The file-system services on POSIX systems (Linux, and the browser's C library).
 #include "formats/file_system.h"
 
+#include "formats/file_ledger.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,7 @@ int openRegular(const char* path) {
         errno = error;
         return -1;
     }
+    noteRead(path, fd);
     return fd;
 }
 
@@ -82,3 +85,11 @@ bool pathExists(const char* path) {
 }
 
 char** commandLineArguments(int&, char** argv) { return argv; }
+
+int createNew(const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+int syncFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int removeFile(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <shellapi.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "formats/file_ledger.h"
 #include "formats/windows/system_error.h"
 #include "formats/windows/wide_names.h"
 
@@ -63,6 +65,7 @@ int openRegular(const char* path) {
         errno = EINVAL;
         return -1;
     }
+    noteRead(path, fd);
     return fd;
 }
 
@@ -190,4 +193,19 @@ char** commandLineArguments(int& argc, char** argv) {
     pointers.push_back(nullptr);
     argc = count;
     return pointers.data();
+}
+
+int createNew(const char* path) {
+    std::wstring wide;
+    if (!widePath(path, wide)) return -1;
+    return _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
+int syncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
+
+int removeFile(const char* path) {
+    std::wstring wide;
+    if (!widePath(path, wide)) return errno;
+    return DeleteFileW(wide.c_str()) ? 0 : errnoOf(GetLastError());
 }

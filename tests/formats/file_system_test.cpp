@@ -1,6 +1,7 @@
 // The file-system seam, on every system it is built for: bytes stay bytes,
 // identity follows the file and not its name, path names split on the
-// system's separators, and a replacement stopped at any step keeps the old file.
+// system's separators, a replacement stopped at any step keeps the old file,
+// and a world saved over another's change keeps that change.
 #include "formats/file_system.h"
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "formats/replace_file.h"
+#include "formats/wld_file.h"
 
 namespace fs = std::filesystem;
 
@@ -315,6 +317,86 @@ TEST_F(FileSystem, AReplacementStoppedAtEachStepKeepsTheOldFile) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(stored(at("w.wld")), stopped);
     EXPECT_EQ(listing(folder), std::vector<std::string>{"w.wld"});
+}
+
+// A world of 2 x 1 cells on t.til, as the editor saves it.
+Bytes world(std::uint8_t first, std::uint8_t second) {
+    Bytes bytes(wld::headerSize, '\0');
+    bytes.replace(0, 5, "t.til");
+    bytes[wld::colsOffset] = 2;
+    bytes[wld::rowsOffset] = 1;
+    return bytes + char(first) + char(second);
+}
+
+int saveWorld(const std::string& path, std::uint8_t first, std::uint8_t second) {
+    const std::uint8_t cells[] = {first, second};
+    return wld::writeFile(path.c_str(), "t.til", 2, 1, cells).error;
+}
+
+void readThrough(const std::string& path) {
+    const int fd = openRegular(path.c_str());
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    close(fd);
+}
+
+// Another program's save between this one's read (or save) and its next save
+// is kept under the lowest free numbered name; a file never read here, one
+// unchanged since, and one this program saved itself are replaced as always.
+TEST_F(FileSystem, ASaveKeepsWhatAnotherSavedSinceUnderANumberedName) {
+    store(at("w.wld"), world(1, 1));
+    readThrough(at("w.wld"));
+    store(at("w.wld"), world(2, 2));  // another program's save
+    store(at("w-2.wld"), "taken");
+    ASSERT_EQ(saveWorld(at("w.wld"), 3, 3), 0);
+    EXPECT_EQ(stored(at("w.wld")), world(3, 3));
+    EXPECT_EQ(stored(at("w-3.wld")), world(2, 2));
+    EXPECT_EQ(stored(at("w-2.wld")), "taken");
+
+    // Saved again by this program, and read and saved again: nothing more kept.
+    ASSERT_EQ(saveWorld(at("w.wld"), 4, 4), 0);
+    readThrough(at("w.wld"));
+    ASSERT_EQ(saveWorld(at("w.wld"), 5, 5), 0);
+    EXPECT_EQ(stored(at("w.wld")), world(5, 5));
+    // Never read or written here: replaced as the save was asked to.
+    store(at("v.wld"), world(6, 6));
+    ASSERT_EQ(saveWorld(at("v.wld"), 7, 7), 0);
+    EXPECT_EQ(listing(folder), (std::vector<std::string>{"v.wld", "w-2.wld", "w-3.wld", "w.wld"}));
+
+    // The same bytes written anew by another (a new file, a new time) are no change.
+    readThrough(at("v.wld"));
+    fs::remove(at("v.wld"));
+    store(at("v.wld"), world(7, 7));
+    ASSERT_EQ(saveWorld(at("v.wld"), 8, 8), 0);
+    // Gone meanwhile: nothing to keep.
+    fs::remove(at("v.wld"));
+    ASSERT_EQ(saveWorld(at("v.wld"), 9, 9), 0);
+    EXPECT_EQ(listing(folder), (std::vector<std::string>{"v.wld", "w-2.wld", "w-3.wld", "w.wld"}));
+}
+
+// The kept name is one the editor's box can hold (47 characters): the name is
+// cut before the number where it would not fit, its extension kept.
+TEST_F(FileSystem, AKeptNameFitsTheEditorsNameBox) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const std::string longest(43, 'n');  // 47 with ".wld"
+    const struct {
+        std::string name, kept;
+    } rows[] = {
+        {"plain.wld", "plain-2.wld"},
+        {"noext", "noext-2"},
+        {longest + ".wld", std::string(41, 'n') + "-2.wld"},
+        {".wld", ".wld-2"},  // a leading dot starts a name, not an extension
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store(row.name, world(1, 1));
+        readThrough(row.name);
+        store(row.name, world(2, 2));
+        EXPECT_EQ(saveWorld(row.name, 3, 3), 0);
+        EXPECT_EQ(stored(row.kept), world(2, 2));
+        EXPECT_LE(row.kept.size(), wld::nameSize - 1);
+    }
+    fs::current_path(before);
 }
 
 }  // namespace

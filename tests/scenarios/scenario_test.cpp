@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,51 @@ TEST_F(Scenario, PaintEraseScrollSaveAndQuit) {
     cells[22] = 2;
     cells[23] = 2;
     EXPECT_EQ(std::vector<unsigned char>(wld.begin() + 52, wld.end()), cells);
+}
+
+// Two editors in one folder load the same world; one saves, then the other:
+// the second save keeps the first one's file under a numbered name before it
+// replaces it, and says so on standard error. Each editor's own save (the
+// first one's, and the second one's save after its own) keeps nothing. The
+// scripts take turns through the dumps each writes (wait).
+TEST_F(Scenario, TwoEditorsSavingOneWorldKeepBothSaves) {
+    std::vector<unsigned char> world(52, 0);
+    std::copy_n("demo.til", 8, world.begin());
+    world[48] = 20;
+    world[50] = 40;
+    world.resize(52 + 800, 255);
+    test_support::writeBytes(dir + "/same.wld", world);
+    // Load WLD, same.wld; tile 0 into one cell; ...; Save WLD as same.wld.
+    const std::string load = "key 13\nclick 260 140\ntype same.wld\nenter\n";
+    const std::string save = "click 260 153\ntype same.wld\nenter\n";
+    const auto script = [&](const std::string& name, const std::string& text) {
+        test_support::writeBytes(dir + "/" + name, test_support::Bytes(text.begin(), text.end()));
+    };
+    script("first.script", load + "click 8 8\ndump first-loaded.dump\nwait second-loaded.dump\n" +
+                               save + "dump first-saved.dump\nclick 260 192\n");
+    script("second.script", load + "click 24 8\ndump second-loaded.dump\nwait first-saved.dump\n" +
+                                save + "click 40 8\n" + save + "click 260 192\n");
+    const std::string command =
+        "cd '" + dir + "' && { '" PAVONEL_HEADLESS "' < first.script > first.out 2> first.err; "
+        "echo $? > first.status; } & cd '" + dir + "' && '" PAVONEL_HEADLESS
+        "' < second.script > second.out 2> second.err; echo $? > second.status; wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test_support::readText(dir + "/first.status"), "0\n")
+        << test_support::readText(dir + "/first.err");
+    EXPECT_EQ(test_support::readText(dir + "/second.status"), "0\n")
+        << test_support::readText(dir + "/second.err");
+
+    std::vector<unsigned char> first = world, second = world;
+    first[52 + 0] = 0;
+    second[52 + 1] = 0;
+    second[52 + 2] = 0;
+    EXPECT_EQ(test_support::readBytes(dir + "/same.wld"), second);
+    EXPECT_EQ(test_support::readBytes(dir + "/same-2.wld"), first);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/same-3.wld"));
+    EXPECT_EQ(test_support::readText(dir + "/first.err"), "");
+    EXPECT_EQ(test_support::readText(dir + "/second.err"),
+              "same.wld had been changed by another program since this one read or wrote it: "
+              "that file is kept as same-2.wld\n");
 }
 
 }  // namespace

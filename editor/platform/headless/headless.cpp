@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/headless/script.h"
 
@@ -82,6 +85,18 @@ void deliver(Event& e) {
     case Event::Kind::dump:
         if (!writeDump(e.path)) stop("cannot write the dump " + e.path, scriptErrorStatus);
         break;
+    case Event::Kind::wait: {
+        // Another program's doing: a minute without it is a broken run.
+        using namespace std::chrono_literals;
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        std::error_code ignored;
+        while (!std::filesystem::exists(std::filesystem::symlink_status(e.path, ignored))) {
+            if (std::chrono::steady_clock::now() > end)
+                stop("waited a minute for " + e.path, scriptErrorStatus);
+            std::this_thread::sleep_for(5ms);
+        }
+        break;
+    }
     case Event::Kind::close:
         machine::requestQuit();
         break;

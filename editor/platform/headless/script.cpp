@@ -155,6 +155,10 @@ void parseScript(std::string_view text, std::vector<Event>& events, Settings& se
             Event e{command == "shot" ? Event::Kind::shot : Event::Kind::dump};
             e.path = p.path();
             events.push_back(std::move(e));
+        } else if (command == "wait") {
+            Event e{Event::Kind::wait};
+            e.path = p.path();
+            events.push_back(std::move(e));
         } else if (command == "close") {
             events.push_back(Event{Event::Kind::close});
         } else {

@@ -14,13 +14,13 @@
 namespace platform::headless {
 
 struct Event {
-    enum class Kind { move, press, release, key, shot, dump, close, call };
+    enum class Kind { move, press, release, key, shot, dump, wait, close, call };
     explicit Event(Kind k) : kind(k) {}
     Kind kind;
     int x = 0, y = 0;  // move: driver units
     platform::machine::Button button = platform::machine::Button::left;
     std::uint8_t code = 0;         // key
-    std::string path;              // shot, dump
+    std::string path;              // shot, dump, wait
     std::function<void()> check;   // call
 };
 

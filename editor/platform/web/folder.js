@@ -13,7 +13,8 @@
 // listens, with pavonelFolder.on(kind, listener), and this script calls
 // nothing of theirs. The kinds, and what the listener is given:
 //   'notice' (text)   something about the folder the user should read: its
-//                     files could not be stored, or read, or the folder taken
+//                     files could not be stored, or read, or the folder taken;
+//                     a save kept the file another tab saved under a new name
 //   'files' (names)   the names of the folder's files, sorted, once it is
 //                     here and after every change
 //   'world' (name)    the world file (.wld) the program last opened, or
@@ -457,5 +458,9 @@ var pavonelFolder = (() => {
     },
     // Stores every change now; rejects with the browser's error.
     storeNow: store,
+    // The program's save of `saved` found there what another tab had saved
+    // since this one read it, and kept that first as `kept`.
+    keptCopy: (saved, kept) => tell('notice', `${saved} had been saved in another tab since this one ` +
+      `read it: that file is kept as ${kept}, and this tab's world is saved as ${saved}.`),
   };
 })();
