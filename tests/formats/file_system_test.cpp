@@ -319,6 +319,16 @@ TEST_F(FileSystem, AReplacementStoppedAtEachStepKeepsTheOldFile) {
     EXPECT_EQ(listing(folder), std::vector<std::string>{"w.wld"});
 }
 
+// The current folder for as long as it lives.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(before_); }
+
+private:
+    const fs::path before_ = fs::current_path();
+};
+
 // A world of 2 x 1 cells on t.til, as the editor saves it.
 Bytes world(std::uint8_t first, std::uint8_t second) {
     Bytes bytes(wld::headerSize, '\0');
@@ -343,41 +353,43 @@ void readThrough(const std::string& path) {
 // is kept under the lowest free numbered name; a file never read here, one
 // unchanged since, and one this program saved itself are replaced as always.
 TEST_F(FileSystem, ASaveKeepsWhatAnotherSavedSinceUnderANumberedName) {
-    store(at("w.wld"), world(1, 1));
-    readThrough(at("w.wld"));
-    store(at("w.wld"), world(2, 2));  // another program's save
-    store(at("w-2.wld"), "taken");
-    ASSERT_EQ(saveWorld(at("w.wld"), 3, 3), 0);
-    EXPECT_EQ(stored(at("w.wld")), world(3, 3));
-    EXPECT_EQ(stored(at("w-3.wld")), world(2, 2));
-    EXPECT_EQ(stored(at("w-2.wld")), "taken");
+    // Names as the editor's box takes them, in the folder (a long folder's
+    // name would cut the kept name short).
+    const InFolder here(folder);
+    store("w.wld", world(1, 1));
+    readThrough("w.wld");
+    store("w.wld", world(2, 2));  // another program's save
+    store("w-2.wld", "taken");
+    ASSERT_EQ(saveWorld("w.wld", 3, 3), 0);
+    EXPECT_EQ(stored("w.wld"), world(3, 3));
+    EXPECT_EQ(stored("w-3.wld"), world(2, 2));
+    EXPECT_EQ(stored("w-2.wld"), "taken");
 
     // Saved again by this program, and read and saved again: nothing more kept.
-    ASSERT_EQ(saveWorld(at("w.wld"), 4, 4), 0);
-    readThrough(at("w.wld"));
-    ASSERT_EQ(saveWorld(at("w.wld"), 5, 5), 0);
-    EXPECT_EQ(stored(at("w.wld")), world(5, 5));
+    ASSERT_EQ(saveWorld("w.wld", 4, 4), 0);
+    readThrough("w.wld");
+    ASSERT_EQ(saveWorld("w.wld", 5, 5), 0);
+    EXPECT_EQ(stored("w.wld"), world(5, 5));
     // Never read or written here: replaced as the save was asked to.
-    store(at("v.wld"), world(6, 6));
-    ASSERT_EQ(saveWorld(at("v.wld"), 7, 7), 0);
+    store("v.wld", world(6, 6));
+    ASSERT_EQ(saveWorld("v.wld", 7, 7), 0);
     EXPECT_EQ(listing(folder), (std::vector<std::string>{"v.wld", "w-2.wld", "w-3.wld", "w.wld"}));
 
     // The same bytes written anew by another (a new file, a new time) are no change.
-    readThrough(at("v.wld"));
-    fs::remove(at("v.wld"));
-    store(at("v.wld"), world(7, 7));
-    ASSERT_EQ(saveWorld(at("v.wld"), 8, 8), 0);
+    readThrough("v.wld");
+    fs::remove("v.wld");
+    store("v.wld", world(7, 7));
+    ASSERT_EQ(saveWorld("v.wld", 8, 8), 0);
     // Gone meanwhile: nothing to keep.
-    fs::remove(at("v.wld"));
-    ASSERT_EQ(saveWorld(at("v.wld"), 9, 9), 0);
+    fs::remove("v.wld");
+    ASSERT_EQ(saveWorld("v.wld", 9, 9), 0);
     EXPECT_EQ(listing(folder), (std::vector<std::string>{"v.wld", "w-2.wld", "w-3.wld", "w.wld"}));
 }
 
 // The kept name is one the editor's box can hold (47 characters): the name is
 // cut before the number where it would not fit, its extension kept.
 TEST_F(FileSystem, AKeptNameFitsTheEditorsNameBox) {
-    const fs::path before = fs::current_path();
-    fs::current_path(folder);
+    const InFolder here(folder);
     const std::string longest(43, 'n');  // 47 with ".wld"
     const struct {
         std::string name, kept;
@@ -396,7 +408,6 @@ TEST_F(FileSystem, AKeptNameFitsTheEditorsNameBox) {
         EXPECT_EQ(stored(row.kept), world(2, 2));
         EXPECT_LE(row.kept.size(), wld::nameSize - 1);
     }
-    fs::current_path(before);
 }
 
 }  // namespace

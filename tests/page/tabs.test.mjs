@@ -133,3 +133,45 @@ test('a save the browser cannot store shows the editor\'s box and leaves the wor
                readFileSync(join(sourceDir, 'samples/demo.wld')).toString('base64'));
   assert.deepEqual(editor.problems, []);
 });
+
+// Both tabs load demo.wld; the folder moves to the second, which saves a
+// change, and back to the first, whose world in memory is the older one.
+// When the first saves too, the second's file is kept as demo-2.wld and the
+// notice names both; when only the first saves, nothing is kept.
+for (const secondSaves of [true, false]) {
+  test(`one world in two tabs, ${secondSaves ? 'both save: both saves kept' : 'one saves: no copy'}`, { timeout: 60000 }, async (t) => {
+    const firstEdit = paint(1) + save('demo.wld');
+    const secondEdit = paint(0) + save('demo.wld');
+    const savedFirst = readFileSync(join(runHeadless(t, loadDemo + firstEdit + quit), 'demo.wld'));
+    const savedSecond = readFileSync(join(runHeadless(t, loadDemo + secondEdit + quit), 'demo.wld'));
+    assert.ok(!savedFirst.equals(savedSecond), 'the two saves differ');
+
+    const first = await openEditor(t);
+    const second = await first.openTab();
+    await noticeShows(second, 'open in another tab');
+    await run(first, loadDemo);
+    await moveFolder(second, first);
+    await run(second, loadDemo + (secondSaves ? secondEdit : ''));
+    await moveFolder(first, second);
+    await run(first, firstEdit);
+
+    const expected = {
+      '.seeded': '',
+      'demo.til': readFileSync(join(sourceDir, 'samples/demo.til')).toString('base64'),
+      'demo.wld': savedFirst.toString('base64'),
+    };
+    if (secondSaves) {
+      expected['demo-2.wld'] = savedSecond.toString('base64');
+      await waitForText(first.page, '#message', 'demo\\.wld had been saved in another tab .* kept as demo-2\\.wld');
+    }
+    assert.deepEqual(await folderFiles(first), expected, 'the tab that saved last has every file');
+    if (!secondSaves)
+      assert.doesNotMatch(await first.page.evaluate('document.getElementById("message").textContent'), /kept/);
+    await reload(first);
+    assert.deepEqual(await folderFiles(first), expected, 'the store has them after a reload');
+    await reload(second);
+    await moveFolder(second, first);
+    assert.deepEqual(await folderFiles(second), expected, 'and the other tab, reloaded, once moved');
+    assert.deepEqual([...first.problems, ...second.problems], []);
+  });
+}
