@@ -24,8 +24,10 @@ bool isSameFile(int fd, const std::string& name) {
 }  // namespace
 
 int openOrReport(const std::string& name) {
-    const int fd = openForReading(name.c_str());
-    if (fd < 0) std::printf("Can't open: %s\nError: %s\n", name.c_str(), std::strerror(errno));
+    // Only a regular file is read: a FIFO would be waited on for ever, and a
+    // device (on Windows also a name such as AUX or COM1) may never end.
+    const int fd = openRegular(name.c_str());
+    if (fd < 0) std::printf("Can't open: %s\nError: %s\n", name.c_str(), FileReplacement::faultText(errno));
     return fd;
 }
 
@@ -63,15 +65,14 @@ int convertFiles(const std::string& sourceName, const std::string& targetName) {
 
     switch (result.status) {
     case ConvertResult::Status::done:
-        std::printf("%s converted into %s\n%05" PRIu64 " bytes converted\n", sourceName.c_str(),
-                    targetName.c_str(), result.bytesConverted);
-        // A report that cannot be written is a failure, and the old target stays.
-        if (!reportWritten()) return failureStatus;
+        // Success is told only once the target is in place.
         if (const int error = target.commit()) {
             std::printf("Can't write: %s\nError: %s\n", targetName.c_str(),
                         FileReplacement::faultText(error));
             break;
         }
+        std::printf("%s converted into %s\n%05" PRIu64 " bytes converted\n", sourceName.c_str(),
+                    targetName.c_str(), result.bytesConverted);
         return 0;
     case ConvertResult::Status::noMemory:
         std::printf("Shortage of memory ... aborting\n");

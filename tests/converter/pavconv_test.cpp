@@ -195,6 +195,13 @@ std::vector<Case> cases() {
         {"FolderAsTargetIsRefused", {{"hero.SPR", three}, folder("dir.TIL")}, {"hero", "dir"},
          failure("Can't open", "dir.TIL", EISDIR), 255, {}},
 
+        // Sources that are not regular files are refused at once: a pipe
+        // nobody writes would be waited on for ever, a device may never end.
+        {"PipeAsSourceIsRefused", {fifo("hero.SPR")}, {"hero"},
+         "Can't open: hero.SPR\nError: Not a regular file\n", 255, {}},
+        {"DeviceAsSourceIsRefused", {link("null.SPR", "/dev/null")}, {"null"},
+         "Can't open: null.SPR\nError: Not a regular file\n", 255, {}},
+
         // Read and write errors
         {"FolderAsSource", {folder("dir.SPR")}, {"dir"}, failure("Can't open", "dir.SPR", EISDIR),
          255, {}},
@@ -207,17 +214,18 @@ std::vector<Case> cases() {
         {"FolderAsSourceKeepsTheTarget", {folder("dir.SPR"), {"dir.TIL", "old"}}, {"dir"},
          failure("Can't open", "dir.SPR", EISDIR), 255, {}},
         {"DevZeroAsSourceKeepsTheTarget", {link("zero.SPR", "/dev/zero"), {"zero.TIL", "old"}},
-         {"zero"}, noMemory + unlinking("zero.TIL"), 255, {}},
+         {"zero"}, "Can't open: zero.SPR\nError: Not a regular file\n", 255, {}},
         {"ZeroWidthKeepsTheTarget", {{"hero.SPR", spr(0, 16, 2)}, {"hero.TIL", "old"}},
          {"hero"}, noMemory + unlinking("hero.TIL"), 255, {}},
         {"WriteFailureKeepsTheTarget", {{"hero.SPR", three}, {"hero.TIL", "old"}}, {"hero"},
          failure("Can't write", "hero.TIL", EFBIG) + unlinking("hero.TIL"), 255, {}, 100},
 
-        // A report that cannot be written is a failure: nothing is replaced.
+        // Success is told only once the target is in place; a report that
+        // cannot be written then is a failure all the same.
         {"ReportCannotBeWritten", {{"hero.SPR", three}, {"hero.TIL", "old"}}, {"hero"}, "", 255,
-         {}, RLIM_INFINITY, "/dev/full"},
-        {"ReportOfANewTargetCannotBeWritten", {{"hero.SPR", three}}, {"hero"}, "", 255, {},
-         RLIM_INFINITY, "/dev/full"},
+         {{"hero.TIL", til(16, 16, 3)}}, RLIM_INFINITY, "/dev/full"},
+        {"ReportOfANewTargetCannotBeWritten", {{"hero.SPR", three}}, {"hero"}, "", 255,
+         {{"hero.TIL", til(16, 16, 3)}}, RLIM_INFINITY, "/dev/full"},
         {"UsageCannotBeWritten", {}, {}, "", 255, {}, RLIM_INFINITY, "/dev/full"},
     };
 }
@@ -260,32 +268,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pavconv, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Killed while it writes a large target, pavconv leaves the old one byte for
-// byte. The source is a pipe fed by the test, so the kill comes part-way for
-// certain: after megabytes of sprites have gone in, before the end.
+// byte. The kill comes part-way for certain: pavconv is stopped, and killed
+// only once, stopped, it is seen to have read some of its source and not all.
 TEST(PavconvKilled, PartWayLeavesTheOldTargetAsItWas) {
     test_support::ScratchDir dir("pavonel-pavconv");
     const Bytes old = til(16, 16, 3);
     make(dir.path(), {"big.TIL", old});
-    make(dir.path(), fifo("big.SPR"));
-    std::signal(SIGPIPE, SIG_IGN);
+    const Bytes sprites = spr(16, 16, 1 << 17);  // 32 MiB
+    make(dir.path(), {"big.SPR", sprites});
 
     test_support::RunOptions options;
     options.output = test_support::nullStream;
     const pid_t pid = test_support::startProgram(PAVCONV_PATH, {"big"}, dir.path(), options);
-    // The pipe opens for writing once pavconv has opened it for reading.
-    int feed = -1;
-    for (int tries = 0; feed < 0 && tries < 2000; ++tries) {
-        feed = open((dir / "big.SPR").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (feed < 0) usleep(5000);
+    // Where pavconv stands in its source, while it is stopped: -1 before it
+    // has opened it.
+    const auto position = [&]() -> long long {
+        const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+        std::error_code ignored;
+        for (const auto& fd : fs::directory_iterator(fds, ignored)) {
+            if (fs::read_symlink(fd.path(), ignored).filename() != "big.SPR") continue;
+            std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" +
+                               fd.path().filename().string());
+            std::string key;
+            long long at = -1;
+            info >> key >> at;
+            return key == "pos:" ? at : -1;
+        }
+        return -1;
+    };
+    bool partWay = false;
+    for (int look = 0; !partWay && look < 20000; ++look) {
+        kill(pid, SIGSTOP);
+        const long long at = position();
+        partWay = at > 0 && at < (long long)sprites.size();
+        if (partWay || at == (long long)sprites.size()) break;
+        kill(pid, SIGCONT);
+        usleep(200);
     }
-    bool fed = feed >= 0 && fcntl(feed, F_SETFL, 0) == 0;
-    const Bytes sprites = spr(16, 16, 1024);  // 258 KiB
-    for (int round = 0; fed && round < 16; ++round)
-        fed = write(feed, sprites.data(), sprites.size()) == ssize_t(sprites.size());
     kill(pid, SIGKILL);
     const int status = test_support::waitProgram(pid);
-    if (feed >= 0) close(feed);
-    ASSERT_TRUE(fed) << "pavconv did not take its source";
+    ASSERT_TRUE(partWay) << "pavconv was never seen part-way through its source";
     EXPECT_EQ(status, 128 + SIGKILL);
 
     EXPECT_EQ(test_support::readText(dir / "big.TIL"), old);
@@ -295,7 +317,7 @@ TEST(PavconvKilled, PartWayLeavesTheOldTargetAsItWas) {
     close(probe);
     Listing expected;
     expected.entries["big.TIL"] = old;
-    expected.entries["big.SPR"] = describe(fifo("big.SPR"));
+    expected.entries["big.SPR"] = sprites;
     EXPECT_EQ(listFolder(dir.path()), expected);
 }
 
