@@ -43,6 +43,7 @@ void writeSheet(OutputFile& file, til::TilFile& tiles, const std::string& tilesP
 }
 
 void exportMap(const ExportOptions& options, const Context& context) {
+    if (!options.output.empty()) refuseUnwritable(options.output);
     const std::string output =
         options.output.empty() ? withExtension(options.world, ".tmx") : options.output;
     const bool json = lowerExtension(output) == ".tmj";

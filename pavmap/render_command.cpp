@@ -32,6 +32,7 @@ struct RenderOptions {
 
 // A tile set as a sheet, in the layout export gives its sheet.
 void renderTileSet(const RenderOptions& options, const Context& context) {
+    if (!options.output.empty()) refuseUnwritable(options.output);
     til::TilFile tileFile;
     openTileSet(tileFile, options.world);
     if (tileFile.count() == 0) fail(options.world, "Holds no tiles to draw");
@@ -60,6 +61,7 @@ void renderTileSet(const RenderOptions& options, const Context& context) {
 }
 
 void render(const RenderOptions& options, const Context& context) {
+    if (!options.output.empty()) refuseUnwritable(options.output);
     const World world = readWorld(options.world);
     const std::string tilesPath = findTileSet(world, options.tiles);
     til::TilFile tileFile;

@@ -28,6 +28,7 @@ void resize(const ResizeOptions& options, const Context& context) {
     const std::uint16_t cols = options.cols, rows = options.rows;
     Anchor anchor;
     anchorByName(options.anchor, anchor);
+    if (!options.output.empty()) refuseUnwritable(options.output);
     const World world = readWorld(options.world);
     const Resized resized =
         resizeCells(world.cells, world.header.cols, world.header.rows, cols, rows, anchor);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "formats/file_system.h"
 
@@ -21,6 +22,15 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+void refuseUnwritable(const std::string& path) {
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);  // through links
+    if (nameStart(path) == path.size() || std::filesystem::is_directory(status))
+        fail(path, "is a folder, not a file");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        fail(path, "not a regular file");
+}
 
 void refuseReplacing(const std::vector<std::string>& paths, bool force) {
     if (force) return;
@@ -53,6 +63,7 @@ bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs)
     : path_(path) {
+    refuseUnwritable(path);
     for (const std::string& input : inputs)
         if (sameFile(path, input))
             throw Failure(path + ": is the input " + input + ", which is never replaced");
@@ -72,7 +83,9 @@ void OutputFile::commit() {
 }
 
 void OutputFile::fail(int error) const {
-    throw Failure(path_ + ": cannot write: " + std::strerror(error));
+    if (error == EINVAL) pavmap::fail(path_, "not a regular file");
+    if (error == EISDIR) pavmap::fail(path_, "is a folder, not a file");
+    pavmap::fail(path_, std::string("cannot write: ") + std::strerror(error));
 }
 
 }  // namespace pavmap

@@ -13,6 +13,11 @@
 
 namespace pavmap {
 
+// Refuses an output that cannot be a file: a name that ends in a folder
+// separator or names a folder ("is a folder"), or something that is not a
+// regular file (a FIFO, a device, a link to one). Called before any work.
+void refuseUnwritable(const std::string& path);
+
 // Refuses, unless `force`, when any of `paths` already exists, naming every
 // one of them.
 void refuseReplacing(const std::vector<std::string>& paths, bool force);

@@ -17,6 +17,7 @@ std::string size(std::uint64_t w, std::uint64_t h) {
 }  // namespace
 
 SheetReport importSheet(const SheetImport& job, const palette::Widened& palette) {
+    refuseUnwritable(job.output);
     PngSheet sheet(job.sheet);
     const std::string tiles = "tiles of " + size(job.tileW, job.tileH);
     SheetReport report;

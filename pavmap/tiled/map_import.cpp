@@ -83,6 +83,8 @@ MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     if (tilName.size() >= wld::nameSize)
         throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
                           std::to_string(wld::nameSize - 1) + " characters a world can name");
+    refuseUnwritable(job.output);
+    refuseUnwritable(tilPath);
 
     const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex, job.differences);
     std::uint8_t header[wld::headerSize];

@@ -158,6 +158,33 @@ std::vector<Hostile> cases() {
          },
          {"import", "m.tmx"}, "pavmap: /dev/zero: not a regular file\n"},
 
+        // Where an output belongs, something that is no file: refused before
+        // any work, never "cannot write: Invalid argument"
+        {"OutputIsAFifo",
+         [](const fs::path& d) {
+             writeWld(d / "w.wld", "t.til", 2, 2, {0, 0, 0, 0});
+             fifo(d / "out.png");
+         },
+         {"render", "w.wld", "-o", "out.png"}, "pavmap: out.png: not a regular file\n"},
+        {"OutputIsDevFull",
+         [](const fs::path& d) { mapWith(d, "m.tmx", tmx(3, 2, tmxTileset("four.png"), csvData)); },
+         {"import", "m.tmx", "-o", "/dev/full"}, "pavmap: /dev/full: not a regular file\n"},
+        {"OutputIsALinkToADevice",
+         [](const fs::path& d) {
+             put(d / "s.png", "");
+             fs::create_symlink("/dev/full", d / "s.til");
+         },
+         {"import", "s.png", "--tile", "2x2", "-o", "s.til"}, "pavmap: s.til: not a regular file\n"},
+        {"OutputNamesAFolder",
+         [](const fs::path& d) {
+             writeWld(d / "w.wld", "t.til", 2, 2, {0, 0, 0, 0});
+             fs::create_directory(d / "adir");
+         },
+         {"resize", "w.wld", "--size", "3x3", "-o", "adir/"}, "pavmap: adir/: is a folder, not a file\n"},
+        {"OutputEndsInASeparator",
+         [](const fs::path& d) { writeWld(d / "w.wld", "t.til", 2, 2, {0, 0, 0, 0}); },
+         {"render", "w.wld", "-o", "nodir/"}, "pavmap: nodir/: is a folder, not a file\n"},
+
         // Text far too large
         {"MapOf70MiB", [](const fs::path& d) { sparse(d / "m.tmx", 70u << 20); },
          {"import", "m.tmx"}, "pavmap: m.tmx" + tooLarge},

@@ -104,7 +104,7 @@ std::vector<Case> cases() {
         {"SheetOutputInAMissingFolder", {{"s.png", sheet}}, {"s.png", "--tile", "2x2", "-o", "no/s.til"},
          "pavmap: no/s.til: cannot write: No such file or directory", 1},
         {"SheetOutputIsAFolder", {{"s.png", sheet}, {"out", folderMark}}, {"s.png", "--tile", "2x2", "-o", "out"},
-         "pavmap: out: cannot write: Is a directory", 1},
+         "pavmap: out: is a folder, not a file", 1},
         {"SheetOutputIsTheSheet", {{"s.png", sheet}}, {"s.png", "--tile", "2x2", "-o", "./s.png"},
          "pavmap: ./s.png: is the input s.png, which is never replaced", 1},
 
