@@ -1,5 +1,6 @@
-// pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest | --dither] [--crop] [--force]
-// pavmap import MAP.tmx|MAP.tmj [-o OUT.wld] [--nearest | --dither] [--force]
+// pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest | --dither[=KIND]]
+//     [--alpha-threshold N] [--crop] [--force]
+// pavmap import MAP.tmx|MAP.tmj [-o OUT.wld] [--nearest | --dither[=KIND]] [--alpha-threshold N] [--force]
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -23,31 +24,50 @@ struct ImportOptions {
     std::string output;
     std::optional<Dimensions> tile;  // a sheet's tile size
     bool nearest = false;
-    bool dither = false;
+    std::optional<Matching> dither;
     bool crop = false;
     bool force = false;
     unsigned transparent = 0;
+    std::optional<unsigned> alphaThreshold;
 };
+
+// Plain --dither: the kind that measures best on real art (docs/benchmarks.md).
+constexpr Matching bestDither = Matching::ordered;
 
 bool isSheet(const std::string& path) { return lowerExtension(path) == ".png"; }
 
 Matching matchingOf(const ImportOptions& options) {
-    return options.dither ? Matching::dither : options.nearest ? Matching::nearest : Matching::exact;
+    return options.dither ? *options.dither : options.nearest ? Matching::nearest : Matching::exact;
 }
 
-// With -v, what a nearest or dithered match did.
+std::uint8_t alphaThresholdOf(const ImportOptions& options) {
+    return std::uint8_t(options.alphaThreshold.value_or(1));
+}
+
+// Whenever pixels of partial alpha were decided, -v or not: how many went
+// which way, so that a soft edge made hard is never a surprise.
+void warnPartialAlpha(const ImportOptions& options, const MatchStats& stats) {
+    const std::uint64_t partial = stats.partialTransparent + stats.partialOpaque;
+    if (partial == 0) return;
+    std::fprintf(stderr,
+                 "pavmap: warning: %s: %s of partial alpha, alpha below %u made transparent: %llu "
+                 "transparent, %llu opaque\n",
+                 options.input.c_str(), counted(partial, "pixel").c_str(), unsigned(alphaThresholdOf(options)),
+                 static_cast<unsigned long long>(stats.partialTransparent),
+                 static_cast<unsigned long long>(stats.partialOpaque));
+}
+
+// With -v, what a nearest or dithered match did, in CIEDE2000 alike.
 void reportMatch(const Context& context, const ImportOptions& options, const MatchStats& stats) {
+    warnPartialAlpha(options, stats);
     if (matchingOf(options) == Matching::exact) return;
     char text[200];
     std::snprintf(text, sizeof text,
-                  "%llu pixels moved to their nearest palette entry: ΔE at most %.2f, %.2f on "
-                  "average over them (%s)",
-                  static_cast<unsigned long long>(stats.moved), stats.largestDeltaE,
-                  stats.meanDeltaE(), options.dither ? "ΔE76" : "CIEDE2000");
+                  "%s moved to an entry of another colour: CIEDE2000 at most %.2f, %.2f on average, "
+                  "%.1f%% of them over 5",
+                  counted(stats.moved, "pixel").c_str(), stats.largestDeltaE, stats.meanDeltaE(),
+                  stats.moved ? 100.0 * double(stats.overFive) / double(stats.moved) : 0.0);
     report(context, text);
-    if (stats.partialAlpha)
-        report(context, std::to_string(stats.partialAlpha) +
-                            " pixels of partial alpha taken as opaque");
 }
 
 void importSheetFile(const ImportOptions& options, const Context& context,
@@ -62,6 +82,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
     job.crop = options.crop;
     job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
+    job.alphaThreshold = alphaThresholdOf(options);
     const SheetReport r = importSheet(job, palette);
     if (r.droppedW || r.droppedH)
         std::fprintf(stderr,
@@ -83,6 +104,7 @@ void importMapFile(const ImportOptions& options, const Context& context,
     job.differences = context.verbose;  // only -v shows them
     job.force = options.force;
     job.transparentIndex = std::uint8_t(options.transparent);
+    job.alphaThreshold = alphaThresholdOf(options);
     const MapReport r = importMap(job, palette);
     if (!r.unusableName.empty())
         std::fprintf(stderr,
@@ -141,18 +163,41 @@ void addImportCommand(CLI::App& program, const Context& context) {
             "right, top to bottom")
         ->type_name("WxH");
     command->add_flag("--nearest", options->nearest,
-                      "Give a colour that is not in the palette the entry that looks nearest: "
-                      "the smallest CIEDE2000 difference in CIELab (D65, from the colours as "
-                      "the editor's window shows them), the lowest entry on a tie; a pixel of "
-                      "partial alpha is taken as opaque. -v tells how many pixels moved and "
-                      "by how much, in CIEDE2000's ΔE (about 1 is the least one sees), and "
-                      "counts the pixels of partial alpha");
-    command->add_flag("--dither", options->dither,
-                      "As --nearest, and carry each pixel's difference on to its neighbours "
-                      "(Floyd-Steinberg, in CIELab), within each tile only, so that a tile "
-                      "comes out the same wherever it stands; each pixel takes the entry "
-                      "nearest by the straight-line distance in CIELab (ΔE76), which -v "
-                      "reports as well");
+                      "Give a colour that is not in the palette the entry a person would pick: "
+                      "the smallest CIEDE2000 difference in CIELab (D65, from the colours as the "
+                      "editor's window shows them), with a cost for a change of hue so that "
+                      "dark and muted colours keep theirs; the lowest entry on a tie. Alpha "
+                      "below --alpha-threshold is transparent, the rest opaque. -v tells how "
+                      "many pixels moved and by how much, in CIEDE2000's ΔE (about 1 is the "
+                      "least one sees)");
+    command
+        ->add_option_function<std::string>(
+            "--dither",
+            [options](const std::string& kind) {
+                if (kind.empty())
+                    options->dither = bestDither;
+                else if (kind == "ordered")
+                    options->dither = Matching::ordered;
+                else if (kind == "diffusion")
+                    options->dither = Matching::diffusion;
+                else
+                    throw CLI::ValidationError("--dither", "'" + kind + "' is neither ordered nor diffusion");
+            },
+            "As --nearest, mixing entries to match colours the palette lacks, within each tile "
+            "only, so that a tile comes out the same wherever it stands. ordered: a regular "
+            "pattern of at most three close entries for each colour; diffusion: the error "
+            "carried on to the neighbours, damped and bounded, left out in flat areas and "
+            "along edges. Alone, the kind that measures best (ordered); -v reports as "
+            "--nearest does")
+        ->expected(0, 1)
+        ->type_name("[ordered|diffusion]");
+    command
+        ->add_option("--alpha-threshold", options->alphaThreshold,
+                     "With --nearest or --dither: alpha below N is transparent, the rest "
+                     "opaque (1 to 255, default 1: only alpha 0 is transparent); a warning "
+                     "counts the pixels of partial alpha decided either way")
+        ->check(CLI::Range(1u, 255u))
+        ->type_name("N");
     command->add_flag("--crop", options->crop,
                       "Drop the pixels at the right and bottom of a sheet that make no whole "
                       "tile, with a warning, instead of refusing the sheet");
@@ -165,13 +210,17 @@ void addImportCommand(CLI::App& program, const Context& context) {
         ->check(CLI::Range(0u, 255u));
     command->footer(
         "Examples:\n"
-        "  pavmap import sheet.png --tile 16x16 --dither -v\n"
+        "  pavmap import sheet.png --tile 16x16 --dither --alpha-threshold 128 -v\n"
         "  pavmap import maps/world.tmx -o world.wld");
     command->callback([options, &context] {
         const palette::Widened palette = palette::widened(builtinPalette);
         const bool sheet = isSheet(options->input);
         if (sheet && !options->tile)
             throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
+        if (options->alphaThreshold && matchingOf(*options) == Matching::exact)
+            throw CLI::ValidationError("--alpha-threshold",
+                                       "decides partial alpha for --nearest and --dither; an "
+                                       "exact import takes only alpha 0 as transparent");
         if (!sheet && (options->tile || options->crop))
             throw CLI::ValidationError("--tile and --crop",
                                        "are for PNG sheets; a map gives its own tile size");

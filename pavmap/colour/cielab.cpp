@@ -92,4 +92,27 @@ double ciede2000(const Lab& x, const Lab& y) {
     return std::sqrt(l * l + c * c + h * h + RT * c * h);
 }
 
+// CIEDE2000 weighs a change of hue by the chroma of both colours, so a grey,
+// whose chroma is 0, costs a muted colour only its chroma: for the dark and
+// muted colours that this palette has no close entry for, a grey or an entry
+// of another hue comes out nearest, though a person picks the entry of the
+// same hue that is a little farther (slate 505A6E goes to grey 555555, not to
+// the blue 005D9E; hunter green 283C28 to teal 004141, not to green 044100).
+// So a colour of some chroma pays for the hue it loses: up to 1.5 times its
+// chroma past 6 (below that it is as good as grey) for an opposite hue, half
+// of that for a grey, whose hue is none. Greys and near-greys choose by
+// CIEDE2000 alone.
+double choiceDifference(const Lab& colour, const Lab& entry) {
+    const double d = ciede2000(colour, entry);
+    const double chroma = std::hypot(colour.a, colour.b);
+    constexpr double greyChroma = 6, weight = 1.5;
+    if (chroma <= greyChroma) return d;
+    const double entryChroma = std::hypot(entry.a, entry.b);
+    // (1 - cos Δh) / 2: 0 for the same hue, 1 for the opposite one; 1/2 for a grey.
+    const double lost = entryChroma < 1 ? 0.5
+                                        : (1 - (colour.a * entry.a + colour.b * entry.b) /
+                                                   (chroma * entryChroma)) / 2;
+    return d + weight * (chroma - greyChroma) * lost;
+}
+
 }  // namespace pavmap

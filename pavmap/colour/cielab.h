@@ -30,4 +30,8 @@ inline float deltaE76(const Lab& x, const Lab& y) { return std::sqrt(squaredDist
 // lightness, chroma and hue all 1.
 double ciede2000(const Lab& x, const Lab& y);
 
+// How far a person would think `entry` from `colour` when choosing an entry
+// for it: CIEDE2000, plus a cost for a change of hue (see cielab.cpp).
+double choiceDifference(const Lab& colour, const Lab& entry);
+
 }  // namespace pavmap

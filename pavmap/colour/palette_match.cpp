@@ -26,12 +26,14 @@ bool partial(std::uint8_t alpha) { return alpha != 0 && alpha != 255; }
 }  // namespace
 
 PaletteMatch::PaletteMatch(const palette::Widened& palette, Matching matching,
-                           std::uint8_t transparentIndex, std::optional<Rgba> colourKey)
+                           std::uint8_t transparentIndex, std::optional<Rgba> colourKey,
+                           std::uint8_t alphaThreshold)
     : palette_(palette),
       matching_(matching),
       nearest_(matching != Matching::exact),
       transparent_(transparentIndex),
       key_(colourKey ? std::int64_t(rgbOf(*colourKey)) : -1),
+      alphaThreshold_(matching == Matching::exact ? 1 : std::max<std::uint8_t>(alphaThreshold, 1)),
       slots_(1024),
       recent_(recentSize, Recent{0, {transparentIndex, false, 0.0f}, false}) {
     for (int i = 0; i < 256; ++i)
@@ -64,25 +66,10 @@ PaletteMatch::Slot& PaletteMatch::lookUp(std::uint32_t rgb) {
     if (Slot& slot = slotFor(rgb); slot.key != 0) return slot;
     // Not one of the palette's colours, nor seen before.
     Slot found{rgb + 1, {-1, true, 0.0f}, {}};
-    if (matching_ == Matching::dither) {
-        // Dithering chooses by ΔE76 as it goes; this is the colour's choice alone.
-        found.lab = labOfRgb(rgb);
-        const std::uint8_t e = nearestEntry().nearest(found.lab);
-        found.value = {e, true, deltaE76(found.lab, labs_[e])};
-    } else if (nearest_) {
-        // A search of all the entries, once for each colour a picture has.
-        found.lab = labOfRgb(rgb);
-        std::uint8_t best = 0;
-        double bestDeltaE = ciede2000(found.lab, labs_[0]);
-        for (int e = 1; e < 256; ++e) {
-            const double d = ciede2000(found.lab, labs_[std::size_t(e)]);
-            if (d < bestDeltaE) {
-                best = std::uint8_t(e);
-                bestDeltaE = d;
-            }
-        }
-        found.value = {best, true, float(bestDeltaE)};
-    }
+    if (nearest_) found.lab = labOfRgb(rgb);
+    // Dithering chooses as it goes, and asks for this choice only where it
+    // leaves a pixel undithered.
+    if (nearest_ && !dithers(matching_)) found.value = choose(found.lab);
     if (2 * (used_ + 1) > slots_.size()) {
         std::vector<Slot> old(2 * slots_.size());
         old.swap(slots_);
@@ -95,7 +82,27 @@ PaletteMatch::Slot& PaletteMatch::lookUp(std::uint32_t rgb) {
     return slot;
 }
 
+// A search of all the entries, once for each colour a picture has.
+PaletteMatch::Mapping PaletteMatch::choose(const Lab& lab) const {
+    std::uint8_t best = 0;
+    double bestChoice = choiceDifference(lab, labs_[0]);
+    for (int e = 1; e < 256; ++e) {
+        const double d = choiceDifference(lab, labs_[std::size_t(e)]);
+        if (d < bestChoice) {
+            best = std::uint8_t(e);
+            bestChoice = d;
+        }
+    }
+    return {best, true, float(ciede2000(lab, labs_[best]))};
+}
+
 Lab PaletteMatch::labOf(std::uint32_t rgb) { return lookUp(rgb).lab; }
+
+std::uint8_t PaletteMatch::chosenEntry(std::uint32_t rgb) {
+    Slot& slot = lookUp(rgb);
+    if (slot.value.index < 0) slot.value = choose(slot.lab);
+    return std::uint8_t(slot.value.index);
+}
 
 int PaletteMatch::indexOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return lookUp(std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b).value.index;
@@ -143,7 +150,7 @@ void PaletteMatch::useEntries(const std::vector<Rgba>& entries) {
     for (std::size_t i = 0; i < entryCount_; ++i) {
         const Rgba& e = entries[i];
         const std::uint8_t* ours = &palette_[3 * i];
-        partialEntry_[i] = partial(e.a);
+        entryAlpha_[i] = e.a;
         if (e.a == 255 && e.r == ours[0] && e.g == ours[1] && e.b == ours[2] &&
             std::int64_t(rgbOf(ours)) != key_)
             entries_[i] = {std::int16_t(i), false, 0.0f};
@@ -156,7 +163,7 @@ void PaletteMatch::useEntries(const std::vector<Rgba>& entries) {
         const bool bad = i >= entryCount_ || entries_[i].index < 0;
         lut_[i] = bad ? 0 : std::uint8_t(entries_[i].index);
         anyBad_ |= bad;
-        anyCounted_ |= !bad && (entries_[i].moved || partialEntry_[i]);
+        anyCounted_ |= !bad && (entries_[i].moved || partial(entryAlpha_[i]));
         identity_ &= !bad && lut_[i] == i;
     }
 }
@@ -179,7 +186,7 @@ std::int64_t PaletteMatch::mapIndices(const std::uint8_t* indices, std::uint32_t
         const Mapping m = entries_[i];
         if (m.index < 0) return x;
         out[x] = std::uint8_t(m.index);
-        if (m.moved || partialEntry_[i]) countMapping(m, partialEntry_[i] ? 128 : 255);
+        if (m.moved || partial(entryAlpha_[i])) countMapping(m, entryAlpha_[i]);
     }
     return -1;
 }

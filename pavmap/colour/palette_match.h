@@ -1,14 +1,14 @@
 // Mapping the colours of a picture to the editor's 256 palette entries.
 //
-// Only alpha 0 is transparent: such a pixel (or one of the colour key, when
-// one is set) takes the transparent index. Exact: an opaque colour maps to the
+// Exact: only alpha 0 is transparent: such a pixel (or one of the colour key,
+// when one is set) takes the transparent index; an opaque colour maps to the
 // lowest entry of exactly that red, green and blue; a colour that no entry
-// has, and any pixel of partial alpha, is a miss. Nearest: every colour maps
-// to the entry of the least CIEDE2000 difference from it (see cielab.h), the
-// lowest such entry on a tie, and a pixel of partial alpha is taken as opaque;
-// a pixel whose entry is not its own colour counts as moved. Dither: each
-// pixel's difference in CIELab is carried on to its neighbours and it takes the
-// entry nearest by ΔE76 (see tile_dither.h).
+// has, and any pixel of partial alpha, is a miss. Nearest and dither decide
+// alpha by a threshold: below it transparent, from it on opaque (1 by
+// default: only alpha 0 is transparent). Nearest: every colour maps to the
+// entry a person would pick, of the least CIEDE2000 difference with a cost
+// for a lost hue (see cielab.h), the lowest such entry on a tie; a pixel whose
+// entry is not its own colour counts as moved. Dither: see tile_dither.h.
 #pragma once
 
 #include <algorithm>
@@ -25,28 +25,40 @@
 
 namespace pavmap {
 
-enum class Matching { exact, nearest, dither };
+enum class Matching { exact, nearest, ordered, diffusion };
 
-// What nearest matching did to a picture's pixels.
+inline bool dithers(Matching m) { return m == Matching::ordered || m == Matching::diffusion; }
+
+// What nearest matching or dithering did to a picture's pixels.
 struct MatchStats {
-    std::uint64_t moved = 0;         // pixels given an entry of another colour
-    std::uint64_t partialAlpha = 0;  // pixels of partial alpha, taken as opaque
-    // Over the moved pixels: CIEDE2000 for nearest, ΔE76 for dither.
+    std::uint64_t moved = 0;     // pixels given an entry of another colour
+    std::uint64_t overFive = 0;  // of them, those more than 5 from their colour
+    // Pixels of partial alpha, made transparent and opaque.
+    std::uint64_t partialTransparent = 0, partialOpaque = 0;
+    // Over the moved pixels, in CIEDE2000, from each pixel's colour to its entry.
     double largestDeltaE = 0;
     double sumDeltaE = 0;
     double meanDeltaE() const { return moved ? sumDeltaE / double(moved) : 0.0; }
+    void addMoved(double deltaE) {
+        ++moved;
+        overFive += deltaE > 5;
+        sumDeltaE += deltaE;
+        largestDeltaE = std::max(largestDeltaE, deltaE);
+    }
 };
 
 class PaletteMatch {
 public:
+    // Alpha below `alphaThreshold` (1 to 255) is transparent, for nearest
+    // and dither; exact takes only alpha 0.
     PaletteMatch(const palette::Widened& palette, Matching matching, std::uint8_t transparentIndex,
-                 std::optional<Rgba> colourKey = std::nullopt);
+                 std::optional<Rgba> colourKey = std::nullopt, std::uint8_t alphaThreshold = 1);
     ~PaletteMatch();
 
     Matching matching() const { return matching_; }
 
-    // Whether dithering works out the ΔE figures of stats(), which cost it a
-    // tenth of its time; on unless turned off for a run that shows none.
+    // Whether dithering works out the ΔE figures of stats(), which cost it
+    // much of its time; on unless turned off for a run that shows none.
     bool measuresDifferences() const { return differences_; }
     void measureDifferences(bool on) { differences_ = on; }
 
@@ -76,11 +88,19 @@ public:
 
     // For dithering. Whether a pixel is transparent, and the index it takes.
     bool transparent(std::uint32_t rgb, std::uint8_t alpha) const {
-        return alpha == 0 || std::int64_t(rgb) == key_;
+        return alpha < alphaThreshold_ || std::int64_t(rgb) == key_;
+    }
+    // Counts a pixel of partial alpha, decided either way.
+    void countPartial(std::uint8_t alpha, MatchStats& stats) const {
+        if (alpha == 0 || alpha == 255) return;
+        ++(alpha < alphaThreshold_ ? stats.partialTransparent : stats.partialOpaque);
     }
     std::uint8_t transparentIndex() const { return transparent_; }
     // The CIELab of a colour 0xRRGGBB, looked up once per colour.
     Lab labOf(std::uint32_t rgb);
+    // The entry nearest matching gives an opaque colour 0xRRGGBB, chosen once
+    // per colour.
+    std::uint8_t chosenEntry(std::uint32_t rgb);
     const Lab& entryLab(std::uint8_t i) const { return labs_[i]; }
     std::uint32_t entryRgb(std::uint8_t i) const {
         const std::uint8_t* p = &palette_[3 * std::size_t(i)];
@@ -90,7 +110,9 @@ public:
     // Adds what dithering did to some pixels.
     void add(const MatchStats& more) {
         stats_.moved += more.moved;
-        stats_.partialAlpha += more.partialAlpha;
+        stats_.overFive += more.overFive;
+        stats_.partialTransparent += more.partialTransparent;
+        stats_.partialOpaque += more.partialOpaque;
         stats_.sumDeltaE += more.sumDeltaE;
         stats_.largestDeltaE = std::max(stats_.largestDeltaE, more.largestDeltaE);
     }
@@ -109,12 +131,10 @@ private:
     Slot& slotFor(std::uint32_t rgb);
     Slot& lookUp(std::uint32_t rgb);
     Mapping mapPixel(std::uint32_t rgb, std::uint8_t alpha);
+    Mapping choose(const Lab& lab) const;
     void countMapping(const Mapping& m, std::uint8_t alpha) {
-        stats_.partialAlpha += alpha != 0 && alpha != 255;
-        if (!m.moved) return;
-        ++stats_.moved;
-        stats_.sumDeltaE += m.deltaE;
-        if (m.deltaE > stats_.largestDeltaE) stats_.largestDeltaE = m.deltaE;
+        countPartial(alpha, stats_);
+        if (m.moved) stats_.addMoved(m.deltaE);
     }
 
     palette::Widened palette_;
@@ -123,6 +143,7 @@ private:
     bool differences_ = true;
     std::uint8_t transparent_;
     std::int64_t key_;  // 0xRRGGBB, or -1 for none
+    std::uint8_t alphaThreshold_;
     std::array<Lab, 256> labs_{};
     std::unique_ptr<NearestEntry> nearestEntry_;  // made on first use
 
@@ -144,7 +165,7 @@ private:
     std::vector<Recent> recent_;
 
     std::array<Mapping, 256> entries_{};
-    std::array<bool, 256> partialEntry_{};  // entries of partial alpha
+    std::array<std::uint8_t, 256> entryAlpha_{};
     std::size_t entryCount_ = 0;
     // The same, for the loop over a row: the index of each of the 256 possible
     // values, whether any value maps nowhere (past the palette or a miss),

@@ -1,12 +1,30 @@
-// Floyd–Steinberg dithering to the editor's palette, in CIELab, one tile at a
-// time: each pixel takes the entry nearest by ΔE76 (see nearest_entry.h), the
-// quick measure that a choice for every pixel needs; the difference between
-// what it asked for and the entry it got goes on to the pixels right of it and
-// below it (7, 3, 5 and 1 sixteenths), and stops at the tile's edges, so that
-// every tile comes out the same wherever it stands and whatever its neighbours
-// are.
+// Dithering to the editor's palette, in CIELab, one tile at a time, so that
+// every tile comes out the same wherever it stands and whatever its
+// neighbours are. Two kinds, each calm where a pixel artist wants calm:
+//
+// Each colour is first given its mix: at most three entries among the 24
+// nearest to it and their shares in sixteenths, whose mean is the colour as
+// near as they can make it, with a small cost for entries far from the colour
+// (the eye sees a mix of far entries as noise, however right its mean).
+//
+// Ordered: a pixel takes the entry of its colour's mix that a 4 x 4 threshold
+// matrix gives its place in the tile. A flat area becomes a regular pattern
+// of a few close entries, and a colour the palette has is that entry alone.
+//
+// Diffusion: Floyd–Steinberg in serpentine order (each line the other way, so
+// that the error does not drift to one side), each pixel choosing among the
+// entries of its colour's mix, the error carried on damped and no longer than
+// a set length; left out in flat areas (a pixel whose neighbours all share
+// its colour takes the entry --nearest gives it, as a drawn flat area should
+// stay one colour) and along edges (a pixel beside a sharp change takes its
+// nearest entry and neither takes nor gives error, so that none bleeds across
+// an outline).
+//
+// Distances are straight lines in CIELab (ΔE76), the quick measure that a
+// choice for every pixel needs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,37 +36,59 @@ namespace pavmap {
 
 class TileDither {
 public:
-    // For a row of `columns` tiles, each `tileW` pixels wide.
-    TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t columns);
+    // For tiles of tileW x tileH pixels, the kind of match.matching().
+    TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t tileH);
 
-    // Maps `line` (0 at the tile's top) of the first `count` tiles of the row:
-    // tile k's tileW RGBA pixels start at rgba + 4 * k * step, and its entries
-    // go to out + k * step. The lines of a tile come in order, from 0.
-    void mapLine(std::uint32_t count, std::uint32_t line, const std::uint8_t* rgba, std::uint8_t* out,
-                 std::size_t step);
+    // Maps one tile: its RGBA pixels, line y at rgba + y * stride bytes; its
+    // entries to out, line by line (tileW * tileH of them).
+    void mapTile(const std::uint8_t* rgba, std::size_t stride, std::uint8_t* out);
 
 private:
-    // The line of `Tiles` tiles at once, a pixel of each in turn: each pixel
-    // waits on the one left of it, so a tile alone leaves the processor idle
-    // between them, and the tiles beside it fill that time.
-    template <int Tiles>
-    void mapTiles(std::uint32_t column, std::uint32_t line, const std::uint8_t* rgba,
-                  std::uint8_t* out, std::size_t step, MatchStats& done);
+    static constexpr int sixteenths = 16;  // one for each threshold of the matrix
+    static constexpr int mixed = 3;        // the most entries a mix has
+    struct Mix {
+        std::array<std::uint8_t, mixed> entries{};
+        int size = 0;
+        // Ordered: the entry of each threshold, the darker on the lower ones.
+        std::array<std::uint8_t, sixteenths> byThreshold{};
+    };
+
+    // The tile's pixels, read once: colour, CIELab, whether transparent.
+    void readTile(const std::uint8_t* rgba, std::size_t stride);
+    void ordered(std::uint8_t* out);
+    void diffusion(std::uint8_t* out);
+    // Diffusion: where a pixel stands; only a smooth one takes and gives error.
+    enum class Place { flat, edge, smooth };
+    Place placeOf(std::uint32_t x, std::uint32_t y) const;
+    const Mix& mixOf(std::size_t i);
+    Mix makeMix(const Lab& colour) const;
+    // Counts what pixel i's entry did.
+    void count(std::size_t i, std::uint8_t entry, MatchStats& done) const;
 
     PaletteMatch& match_;
     NearestEntry& nearest_;
-    std::uint32_t tileW_;
-    // For each column, two lines of differences, tileW + 2 each (a place on
-    // either side spares the edge tests): the line being mapped and the next.
+    std::uint32_t tileW_, tileH_;
+    bool diffusion_;
+
+    std::vector<std::uint32_t> rgb_;
+    std::vector<std::uint8_t> alpha_;
+    std::vector<Lab> lab_;
+    std::vector<bool> transparent_;
+    // For diffusion: two lines of error, tileW + 2 each (a place on either
+    // side spares the edge tests): the line being mapped and the next.
     std::vector<Lab> errors_;
-    // The CIELab of recent colours, by colour, in a table of a fixed size where
-    // a colour may push out another; rgb is the colour + 1, 0 for none.
-    struct RecentLab {
+
+    // The CIELab and the mix of recent colours, by colour, in a table of a
+    // fixed size where a colour may push out another; rgb is the colour + 1,
+    // 0 for none.
+    struct Recent {
         std::uint32_t rgb;
+        bool hasMix;
         Lab lab;
+        Mix mix;
     };
     static constexpr unsigned recentBits = 12;
-    std::vector<RecentLab> recent_;
+    std::vector<Recent> recent_;
 };
 
 }  // namespace pavmap

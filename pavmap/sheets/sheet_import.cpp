@@ -41,7 +41,7 @@ SheetReport importSheet(const SheetImport& job, const palette::Widened& palette)
                           " a tile set holds");
     grid.count = std::uint32_t(count);
 
-    PaletteMatch match(palette, job.matching, job.transparentIndex);
+    PaletteMatch match(palette, job.matching, job.transparentIndex, std::nullopt, job.alphaThreshold);
     match.measureDifferences(job.differences);
     OutputFile out(job.output, {job.sheet});
     const auto header = til::encodeHeader(std::uint8_t(job.tileW), std::uint8_t(job.tileH));

@@ -19,12 +19,13 @@ struct SheetImport {
     bool crop = false;  // drop a remainder at the right and bottom instead of refusing
     bool force = false;  // replace an existing output
     std::uint8_t transparentIndex = 0;
+    std::uint8_t alphaThreshold = 1;  // nearest and dither: alpha below it is transparent
 };
 
 struct SheetReport {
     std::uint32_t tiles = 0;
     std::uint32_t droppedW = 0, droppedH = 0;  // pixels cropped at the right and the bottom
-    MatchStats stats;                          // what a nearest match did
+    MatchStats stats;                          // what a nearest match or dithering did
 };
 
 // Throws Failure, having written nothing, when the sheet cannot be read,

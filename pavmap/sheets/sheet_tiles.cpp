@@ -35,7 +35,7 @@ std::uint32_t rowsOf(const SheetGrid& grid) {
             std::snprintf(what, sizeof what,
                           "pixel (%u, %u) has alpha %u (entry %u of its palette); only alpha 0 is "
                           "transparent, and a pixel of partial alpha has no match in the "
-                          "editor's palette (--nearest takes it as opaque)",
+                          "editor's palette (--nearest and --dither decide it by --alpha-threshold)",
                           x, y, c.a, i);
         } else {
             std::snprintf(what, sizeof what,
@@ -50,7 +50,7 @@ std::uint32_t rowsOf(const SheetGrid& grid) {
             std::snprintf(what, sizeof what,
                           "pixel (%u, %u) has alpha %u%s; only alpha 0 is transparent, and a "
                           "pixel of partial alpha has no match in the editor's palette "
-                          "(--nearest takes it as opaque)",
+                          "(--nearest and --dither decide it by --alpha-threshold)",
                           x, y, p[3], sheet.sixteenBit() ? " (of 255, narrowed from 16 bits)" : "");
         else
             std::snprintf(what, sizeof what,
@@ -81,7 +81,10 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                       sheet.height(), grid.count, grid.tileW, grid.tileH, grid.columns);
         throw Failure(sheetName + ": " + what);
     }
-    const std::uint64_t bandBytes = std::uint64_t(grid.columns) * grid.tileBytes();
+    // Dithering holds the row of tiles' lines as RGBA too.
+    const std::uint64_t bandBytes =
+        std::uint64_t(grid.columns) * grid.tileBytes() +
+        (dithers(match.matching()) ? 4 * std::uint64_t(sheet.width()) * grid.tileH : 0);
     if (sheet.heldBytes() + bandBytes + sheet.width() > maxImageBytes) {
         char what[200];
         std::snprintf(what, sizeof what,
@@ -97,11 +100,14 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
     const std::uint32_t stepX = grid.tileW + grid.spacing;
     std::vector<std::uint8_t> band(std::size_t(grid.columns) * tileBytes);
     std::vector<std::uint8_t> indices(sheet.width());
+    // A sheet in our own palette needs no mapping at all.
+    const bool asIs = sheet.indexed() && match.keepsIndices();
     std::optional<TileDither> ditherer;
-    std::vector<std::uint8_t> colours;  // an indexed row as RGBA, for dithering
-    if (match.matching() == Matching::dither) {
-        ditherer.emplace(match, grid.tileW, grid.columns);
-        if (sheet.indexed()) colours.resize(4 * std::size_t(sheet.width()));
+    std::vector<std::uint8_t> colours;  // a row of tiles' lines as RGBA, for dithering
+    const std::size_t coloursStride = 4 * std::size_t(sheet.width());
+    if (dithers(match.matching()) && !asIs) {
+        ditherer.emplace(match, grid.tileW, grid.tileH);
+        colours.resize(coloursStride * grid.tileH);
     }
 
     std::uint32_t y = 0;
@@ -112,13 +118,11 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
         for (; y < top; ++y) sheet.nextRow();  // margin or spacing
         for (std::uint32_t line = 0; line < grid.tileH; ++line, ++y) {
             const std::uint8_t* row = sheet.nextRow();
-            // A sheet in our own palette needs no mapping at all.
-            const bool asIs = sheet.indexed() && match.keepsIndices();
             // Without spacing the tiles of a row are one run of pixels.
             const std::uint32_t runs = asIs ? 0 : grid.spacing == 0 ? 1 : inRow;
             const std::uint32_t runW = grid.spacing == 0 ? inRow * grid.tileW : grid.tileW;
-            if (ditherer && !asIs) {
-                const std::uint8_t* pixels = row;
+            if (ditherer) {
+                std::uint8_t* to = colours.data() + line * coloursStride;
                 if (sheet.indexed()) {
                     // Dithered as the colours its palette gives the indices.
                     const auto& entries = sheet.palette();
@@ -126,15 +130,15 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                         for (std::uint32_t x0 = grid.margin + c * stepX, x = x0; x < x0 + grid.tileW; ++x) {
                             if (row[x] >= entries.size()) refusePixel(sheet, sheetName, row, x, y);
                             const Rgba& e = entries[row[x]];
-                            std::uint8_t* to = colours.data() + 4 * std::size_t(x);
-                            to[0] = e.r, to[1] = e.g, to[2] = e.b, to[3] = e.a;
+                            std::uint8_t* p = to + 4 * std::size_t(x);
+                            p[0] = e.r, p[1] = e.g, p[2] = e.b, p[3] = e.a;
                         }
-                    pixels = colours.data();
+                } else {
+                    std::memcpy(to, row, coloursStride);
                 }
-                ditherer->mapLine(inRow, line, pixels + 4 * std::size_t(grid.margin),
-                                  indices.data() + grid.margin, stepX);
+                continue;
             }
-            for (std::uint32_t r = 0; r < (ditherer ? 0 : runs); ++r) {
+            for (std::uint32_t r = 0; r < runs; ++r) {
                 const std::uint32_t x0 = grid.margin + r * stepX;
                 const std::int64_t miss =
                     sheet.indexed()
@@ -149,6 +153,10 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                 std::memcpy(band.data() + c * tileBytes + std::size_t(line) * grid.tileW,
                             mapped + grid.margin + c * stepX, grid.tileW);
         }
+        if (ditherer)
+            for (std::uint32_t c = 0; c < inRow; ++c)
+                ditherer->mapTile(colours.data() + 4 * std::size_t(grid.margin + c * stepX), coloursStride,
+                                  band.data() + c * tileBytes);
         out(band.data(), inRow * tileBytes);
     }
 }

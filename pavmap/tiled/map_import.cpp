@@ -35,9 +35,9 @@ bool plainTileSetName(const std::string& name) {
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath,
-                         const palette::Widened& palette, Matching matching,
-                         std::uint8_t transparentIndex, bool differences) {
+ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const palette::Widened& palette,
+                         Matching matching, std::uint8_t transparentIndex, std::uint8_t alphaThreshold,
+                         bool differences) {
     ImportedWorld world;
     world.cells = worldCells(map, mapPath);
 
@@ -59,7 +59,7 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath,
     const auto header = til::encodeHeader(std::uint8_t(grid.tileW), std::uint8_t(grid.tileH));
     world.til.assign(header.begin(), header.end());
     world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
-    PaletteMatch match(palette, matching, transparentIndex, ts.colourKey);
+    PaletteMatch match(palette, matching, transparentIndex, ts.colourKey, alphaThreshold);
     match.measureDifferences(differences);
     cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
         world.til.insert(world.til.end(), bytes, bytes + n);
@@ -86,7 +86,8 @@ MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     refuseUnwritable(job.output);
     refuseUnwritable(tilPath);
 
-    const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex, job.differences);
+    const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex,
+                                           job.alphaThreshold, job.differences);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
     std::vector<std::uint8_t> wldBytes(sizeof header + world.cells.size());

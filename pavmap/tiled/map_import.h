@@ -18,6 +18,7 @@ struct MapImport {
     bool differences = true;  // work out the ΔE figures (dithering is faster without)
     bool force = false;  // replace existing files that differ
     std::uint8_t transparentIndex = 0;
+    std::uint8_t alphaThreshold = 1;  // nearest and dither: alpha below it is transparent
 };
 
 struct ImportedWorld {
@@ -46,9 +47,9 @@ bool plainTileSetName(const std::string& name);
 
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
 // image. Throws Failure.
-ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath,
-                         const palette::Widened& palette, Matching matching,
-                         std::uint8_t transparentIndex, bool differences = true);
+ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const palette::Widened& palette,
+                         Matching matching, std::uint8_t transparentIndex,
+                         std::uint8_t alphaThreshold = 1, bool differences = true);
 
 // Reads, builds and writes both files; throws Failure having written
 // neither when anything is wrong. The tile set takes the name the map

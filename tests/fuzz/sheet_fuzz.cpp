@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MemoryFile file;
     static const palette::Widened palette = palette::widened(builtinPalette);
     file.fill(data, size);
-    // Exact, nearest and dithered matches in turn.
-    const auto matching = pavmap::Matching(size % 3);
+    // Exact, nearest and both dithers in turn, and an alpha threshold of its own.
+    const auto matching = pavmap::Matching(size % 4);
     const bool nearest = matching != pavmap::Matching::exact;
     bool indexed = false;
     try {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint64_t count = std::uint64_t(grid.columns) * (sheet.height() / grid.tileH);
         if (count > 65535) return 0;  // refused before any row is read
         grid.count = std::uint32_t(count);
-        pavmap::PaletteMatch match(palette, matching, 0);
+        pavmap::PaletteMatch match(palette, matching, 0, std::nullopt, std::uint8_t(1 + size % 255));
         std::uint64_t bytes = 0;
         pavmap::cutTiles(sheet, "sheet.png", grid, match, [&](const std::uint8_t* tiles, std::size_t n) {
             FUZZ_CHECK(n > 0 && n % grid.tileBytes() == 0 && n / grid.tileBytes() <= grid.columns);

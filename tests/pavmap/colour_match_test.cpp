@@ -5,6 +5,8 @@
 // dithered gradient, whose tiles keep their mean colour better.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <lcms2.h>
 
 #include <array>
@@ -188,6 +190,25 @@ const PickCase pickCases[] = {
     {"forest green 32783c", 0x32783C, Kind::hue, 10},
     {"grey 1a", 0x1A1A1A, Kind::grey, 3},       {"grey 5a", 0x5A5A5A, Kind::grey, 3},
     {"grey 9c", 0x9C9C9C, Kind::grey, 3},       {"grey e8", 0xE8E8E8, Kind::grey, 3},
+    // Dark and muted colours, which the palette has no close entry for: by
+    // CIEDE2000 alone several go to a grey or to another hue (slate to grey
+    // 555555, hunter green to teal 004141, steel blue and mauve-ish blues to
+    // greys). The limits are the difference to the entry of their own hue.
+    {"slate", 0x505A6E, Kind::hue, 15},         {"hunter green", 0x283C28, Kind::hue, 13},
+    {"steel", 0x465A6E, Kind::hue, 11},         {"muted blue", 0x3C4664, Kind::hue, 16},
+    {"dark slate", 0x2F4F4F, Kind::hue, 8},     {"dark navy", 0x141E3C, Kind::hue, 11},
+    {"maroon", 0x800000, Kind::hue, 2},         {"burgundy", 0x800020, Kind::hue, 9},
+    {"wine", 0x722F37, Kind::hue, 13},          {"dark red", 0x5A1414, Kind::hue, 4},
+    {"brown", 0x8B4513, Kind::hue, 6},          {"dark brown", 0x5C4033, Kind::hue, 9},
+    {"chocolate", 0x7B3F00, Kind::hue, 8},      {"taupe", 0x483C32, Kind::hue, 8},
+    {"rust", 0xB7410E, Kind::hue, 6},           {"sienna", 0xA0522D, Kind::hue, 6},
+    {"navy", 0x000080, Kind::hue, 2},           {"plum", 0x8E4585, Kind::hue, 10},
+    {"dark plum", 0x502846, Kind::hue, 11},     {"eggplant", 0x3C1E3C, Kind::hue, 9},
+    {"olive", 0x808000, Kind::hue, 3},          {"olive drab", 0x6B8E23, Kind::hue, 7},
+    {"moss", 0x8A9A5B, Kind::hue, 12},          {"dark moss", 0x4A5D23, Kind::hue, 10},
+    {"dark khaki", 0x786E46, Kind::hue, 11},
+    // A grey of a little hue stays grey.
+    {"slate grey", 0x708090, Kind::grey, 10},
 };
 
 TEST(NearestMatch, GivesTheEntryAPersonWouldPick) {
@@ -255,7 +276,7 @@ TEST(NearestMatch, ASheetImportedWithNearestRendersBackClose) {
     writePng(dir / "sheet.png", nearlyPaletteSheet());
     const auto run = runPavmap(dir.path(), {"import", "sheet.png", "--tile", "16x16", "--nearest", "-v"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.errors.find("pixels moved to their nearest palette entry: ΔE at most"),
+    EXPECT_NE(run.errors.find("pixels moved to an entry of another colour: CIEDE2000 at most"),
               std::string::npos)
         << run.errors;
     ASSERT_EQ(runPavmap(dir.path(), {"render", "sheet.til", "--columns", "8", "-o", "back.png"}).status,
@@ -298,42 +319,97 @@ TEST(Dither, KeepsTheMeanColourOfEveryTileOfAGradientCloser) {
             pixels.push_back(mix(90, 200) << 24 | mix(96, 230) << 16 | mix(92, 170) << 8 | 0xFF);
         }
     writePng(dir / "gradient.png", rgbaPicture(128, 32, pixels));
-    for (const char* how : {"--nearest", "--dither"}) {
-        const std::string til = std::string(how + 2) + ".til";
-        const auto run = runPavmap(dir.path(), {"import", "gradient.png", "--tile", "16x16", how, "-o", til});
+    const char* const kinds[] = {"nearest", "ordered", "diffusion"};
+    for (const std::string kind : kinds) {
+        const std::string how = kind == "nearest" ? "--nearest" : "--dither=" + kind;
+        const auto run = runPavmap(dir.path(), {"import", "gradient.png", "--tile", "16x16", how, "-o", kind + ".til"});
         ASSERT_EQ(run.status, 0) << run.errors;
-        ASSERT_EQ(runPavmap(dir.path(), {"render", til, "--columns", "8", "-o", std::string(how + 2) + ".png"})
-                      .status,
-                  0);
+        ASSERT_EQ(runPavmap(dir.path(), {"render", kind + ".til", "--columns", "8", "-o", kind + ".png"}).status, 0);
     }
     const auto original = readRgba(dir / "gradient.png");
     const auto nearest = readRgba(dir / "nearest.png");
-    const auto dithered = readRgba(dir / "dither.png");
-    ASSERT_TRUE(original && nearest && dithered);
+    ASSERT_TRUE(original && nearest);
     const LabJudge judge;
-    for (unsigned ty = 0; ty < 2; ++ty)
-        for (unsigned tx = 0; tx < 8; ++tx) {
-            const cmsCIELab want = tileMean(judge, *original, tx, ty);
-            const double plain = LabJudge::deltaE(want, tileMean(judge, *nearest, tx, ty));
-            const double spread = LabJudge::deltaE(want, tileMean(judge, *dithered, tx, ty));
-            EXPECT_LT(spread, plain) << "tile " << tx << ", " << ty;
-        }
-
-    // Every tile is dithered on its own: the same tile, wherever it stands in
-    // a sheet, comes out the same.
-    const Bytes a = readBytes(dir / "dither.til");
     std::vector<std::uint32_t> swapped(pixels.size());
     for (unsigned y = 0; y < 32; ++y)
         for (unsigned x = 0; x < 128; ++x) swapped[y * 128 + x] = pixels[y * 128 + (x + 64) % 128];
     writePng(dir / "swapped.png", rgbaPicture(128, 32, swapped));
-    ASSERT_EQ(runPavmap(dir.path(), {"import", "swapped.png", "--tile", "16x16", "--dither", "-o", "swapped.til"}).status, 0);
-    const Bytes b = readBytes(dir / "swapped.til");
-    ASSERT_EQ(a.size(), b.size());
-    for (unsigned t = 0; t < 16; ++t) {
-        const unsigned from = t / 8 * 8 + (t % 8 + 4) % 8;  // where tile t went
-        EXPECT_TRUE(std::equal(a.begin() + 20 + t * 256, a.begin() + 20 + (t + 1) * 256,
-                               b.begin() + 20 + from * 256))
-            << "tile " << t;
+    for (const std::string kind : {kinds[1], kinds[2]}) {
+        SCOPED_TRACE(kind);
+        const auto dithered = readRgba(dir / (kind + ".png"));
+        ASSERT_TRUE(dithered);
+        for (unsigned ty = 0; ty < 2; ++ty)
+            for (unsigned tx = 0; tx < 8; ++tx) {
+                const cmsCIELab want = tileMean(judge, *original, tx, ty);
+                const double plain = LabJudge::deltaE(want, tileMean(judge, *nearest, tx, ty));
+                const double spread = LabJudge::deltaE(want, tileMean(judge, *dithered, tx, ty));
+                EXPECT_LT(spread, plain) << "tile " << tx << ", " << ty;
+            }
+
+        // Every tile is dithered on its own: the same tile, wherever it stands
+        // in a sheet, comes out the same.
+        const Bytes a = readBytes(dir / (kind + ".til"));
+        ASSERT_EQ(runPavmap(dir.path(), {"import", "swapped.png", "--tile", "16x16", "--dither=" + kind, "-o",
+                                         "swapped.til", "--force"})
+                      .status,
+                  0);
+        const Bytes b = readBytes(dir / "swapped.til");
+        ASSERT_EQ(a.size(), b.size());
+        for (unsigned t = 0; t < 16; ++t) {
+            const unsigned from = t / 8 * 8 + (t % 8 + 4) % 8;  // where tile t went
+            EXPECT_TRUE(std::equal(a.begin() + 20 + t * 256, a.begin() + 20 + (t + 1) * 256,
+                                   b.begin() + 20 + from * 256))
+                << "tile " << t;
+        }
+    }
+}
+
+// A flat colour far from every entry becomes, under ordered dithering, a
+// calm pattern: at most three entries in its tile, whose mean is the colour
+// within a ΔE of 2; and the tile is the same wherever it stands.
+TEST(Dither, OrderedMakesAFlatColourARegularPatternOfAFewEntries) {
+    const std::uint32_t colours[] = {0x283C28, 0x505A6E, 0x8FBC8F, 0xADD8E6, 0xD2B48C, 0x2E8B57, 0xBC8F8F, 0xF0E6C8};
+    constexpr unsigned count = std::size(colours);
+    test_support::ScratchDir dir{"pavmap-ordered"};
+    const LabJudge judge;
+    for (const bool reversed : {false, true}) {
+        std::vector<std::uint32_t> pixels;
+        for (unsigned y = 0; y < 16; ++y)
+            for (unsigned x = 0; x < 16 * count; ++x) {
+                const unsigned t = reversed ? count - 1 - x / 16 : x / 16;
+                pixels.push_back(colours[t] << 8 | 0xFF);
+            }
+        const std::string name = reversed ? "reversed" : "flat";
+        writePng(dir / (name + ".png"), rgbaPicture(16 * count, 16, pixels));
+        const auto run = runPavmap(dir.path(), {"import", name + ".png", "--tile", "16x16", "--dither=ordered"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    const Bytes flat = readBytes(dir / "flat.til"), reversed = readBytes(dir / "reversed.til");
+    ASSERT_EQ(flat.size(), 20 + 256 * count);
+    for (unsigned t = 0; t < count; ++t) {
+        const std::uint32_t rgb = colours[t];
+        const cmsCIELab want = judge.lab(rgb >> 16, rgb >> 8 & 255, rgb & 255);
+        SCOPED_TRACE("colour " + std::to_string(rgb));
+        double nearest = 1e9;
+        for (int e = 0; e < 256; ++e) nearest = std::min(nearest, LabJudge::deltaE(want, judge.entry(std::uint8_t(e))));
+        EXPECT_GT(nearest, 4.0);  // far from every entry
+        const auto tile = flat.begin() + 20 + t * 256;
+        const std::set<std::uint8_t> entries(tile, tile + 256);
+        EXPECT_LE(entries.size(), 3u);
+        EXPECT_GE(entries.size(), 2u);
+        cmsCIELab mean{0, 0, 0};
+        for (auto p = tile; p != tile + 256; ++p) {
+            const cmsCIELab c = judge.entry(*p);
+            mean.L += c.L / 256;
+            mean.a += c.a / 256;
+            mean.b += c.b / 256;
+        }
+        EXPECT_LE(LabJudge::deltaE(want, mean), 2.0);
+        // A regular pattern: every 4 x 4 block of the tile the same.
+        for (unsigned y = 0; y < 16; ++y)
+            for (unsigned x = 0; x < 16; ++x) EXPECT_EQ(tile[y * 16 + x], tile[y % 4 * 16 + x % 4]);
+        const auto moved = reversed.begin() + 20 + (count - 1 - t) * 256;
+        EXPECT_TRUE(std::equal(tile, tile + 256, moved));
     }
 }
 
@@ -366,28 +442,36 @@ TEST(Dither, AnIndexedSheetDithersAsItsColoursDo) {
     EXPECT_EQ(readBytes(dir / "indexed.til"), readBytes(dir / "rgba.til"));
 }
 
-// What the command line says of partial alpha and moved pixels, by mode.
+// What the command line says of partial alpha and moved pixels, by mode: one
+// warning line whenever partial alpha was decided, -v or not; with -v the
+// same CIEDE2000 figures for nearest and both dithers.
 TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
     test_support::ScratchDir dir{"pavmap-alpha-cli"};
     // Red entry 4 opaque, the same at alpha 128, and a colour off the palette.
     writePng(dir / "sheet.png", rgbaPicture(3, 1, {0xAA0000FF, 0xAA000080, 0xAB0102FF}));
+    const std::string opaque =
+        "pavmap: warning: sheet.png: 1 pixel of partial alpha, alpha below 1 made transparent: 0 "
+        "transparent, 1 opaque\n";
+    const std::string figures = "pavmap: 1 pixel moved to an entry of another colour: CIEDE2000 at most ";
     struct Run {
         std::vector<std::string> args;
         int status;
         std::vector<std::string> lines;  // each on standard error
     } const runs[] = {
         {{}, 1, {"pavmap: sheet.png: pixel (1, 0) has alpha 128;"}},
-        {{"--nearest", "-v"},
+        {{"--nearest", "-v"}, 0, {opaque, figures, " on average, 0.0% of them over 5\n"}},
+        {{"--dither", "-v"}, 0, {opaque, figures, " on average, 0.0% of them over 5\n"}},
+        {{"--dither=ordered", "-v"}, 0, {opaque, figures}},
+        {{"--dither", "diffusion", "-v"}, 0, {opaque, figures}},
+        {{"--nearest"}, 0, {opaque}},
+        {{"--nearest", "--alpha-threshold", "129"},
          0,
-         {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
-          " on average over them (CIEDE2000)\n",
-          "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
-        {{"--dither", "-v"},
-         0,
-         {"pavmap: 1 pixels moved to their nearest palette entry: ΔE at most ",
-          " on average over them (ΔE76)\n",
-          "pavmap: 1 pixels of partial alpha taken as opaque\n"}},
-        {{"--nearest"}, 0, {}},
+         {"pavmap: warning: sheet.png: 1 pixel of partial alpha, alpha below 129 made transparent: "
+          "1 transparent, 0 opaque\n"}},
+        {{"--alpha-threshold", "128"}, 2, {"--alpha-threshold: decides partial alpha for --nearest"}},
+        {{"--nearest", "--alpha-threshold", "0"}, 2, {"--alpha-threshold"}},
+        {{"--nearest", "--alpha-threshold", "256"}, 2, {"--alpha-threshold"}},
+        {{"--dither=noise"}, 2, {"'noise' is neither ordered nor diffusion"}},
     };
     for (const Run& run : runs) {
         std::vector<std::string> args = {"import", "sheet.png", "--tile", "1x1", "--force"};
@@ -397,11 +481,11 @@ TEST(NearestMatch, TheCommandLineRefusesOrCountsPartialAlpha) {
         EXPECT_EQ(result.status, run.status) << result.errors;
         for (const std::string& line : run.lines)
             EXPECT_NE(result.errors.find(line), std::string::npos) << result.errors;
-        if (run.lines.empty()) {
-            EXPECT_EQ(result.errors, "");
+        if (run.lines.size() == 1 && run.status == 0) {
+            EXPECT_EQ(result.errors, run.lines[0]);
         }
         // -v works the differences out, dithered too.
-        EXPECT_EQ(result.errors.find("ΔE at most 0.00,"), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.find("at most 0.00,"), std::string::npos) << result.errors;
     }
 }
 

@@ -188,7 +188,7 @@ struct MatchCase {
     pavmap::Matching matching;
     std::uint8_t transparentIndex;
     int index;           // the entry it becomes, or -1 for a refusal
-    std::uint64_t moved, partialAlpha;
+    std::uint64_t moved, partialOpaque;
 };
 
 TEST_F(SheetImportTest, ColoursMatchExactlyOrByTheNearestEntry) {
@@ -205,7 +205,10 @@ TEST_F(SheetImportTest, ColoursMatchExactlyOrByTheNearestEntry) {
         // Black is entries 0 and 224 to 231: the lowest wins the tie.
         {"near-black goes to the lowest black", 0x010203FF, Matching::nearest, 0, 0, 1, 0},
         {"an exact colour under nearest has not moved", 0xAA0000FF, Matching::nearest, 0, 4, 0, 0},
-        {"a dithered lone pixel is its nearest entry", 0x010203FF, Matching::dither, 0, 0, 1, 0},
+        {"an ordered lone pixel is its nearest entry", 0x010203FF, Matching::ordered, 0, 0, 1, 0},
+        {"a diffused lone pixel is its nearest entry", 0x010203FF, Matching::diffusion, 0, 0, 1, 0},
+        {"ordered takes partial alpha as opaque", 0xAAAAAA10, Matching::ordered, 0, 7, 0, 1},
+        {"diffusion keeps alpha 0 transparent", 0x01020300, Matching::diffusion, 9, 9, 0, 0},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +224,8 @@ TEST_F(SheetImportTest, ColoursMatchExactlyOrByTheNearestEntry) {
         const pavmap::SheetReport report = pavmap::importSheet(j, palette);
         EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, {std::uint8_t(c.index)}));
         EXPECT_EQ(report.stats.moved, c.moved);
-        EXPECT_EQ(report.stats.partialAlpha, c.partialAlpha);
+        EXPECT_EQ(report.stats.partialOpaque, c.partialOpaque);
+        EXPECT_EQ(report.stats.partialTransparent, 0u);
         EXPECT_EQ(report.stats.largestDeltaE > 0, c.moved > 0);
     }
 }
@@ -315,8 +319,46 @@ TEST_F(SheetImportTest, PartialAlphaIsRefusedWhenExactAndCountedAsOpaqueWhenNear
         j.matching = pavmap::Matching::nearest;
         const pavmap::SheetReport report = pavmap::importSheet(j, palette);
         EXPECT_EQ(pavmap_test::readBytes(j.output), til(1, 1, c.nearest));
-        EXPECT_EQ(report.stats.partialAlpha, c.partialAlpha);
+        EXPECT_EQ(report.stats.partialOpaque, c.partialAlpha);
+        EXPECT_EQ(report.stats.partialTransparent, 0u);
     }
+}
+
+// The alpha threshold at its edges, for nearest and both dithers: alpha
+// below it is transparent (entry 9 here), from it on opaque; each pixel of
+// partial alpha is counted on the side it went.
+TEST_F(SheetImportTest, TheAlphaThresholdDecidesPartialAlphaAtItsEdges) {
+    const std::vector<std::uint32_t> pixels = {0xAA000000, 0xAA000001, 0xAA00007F, 0xAA000080,
+                                               0xAA0000FE, 0xAA0000FF};
+    struct Case {
+        std::uint8_t threshold;
+        Bytes entries;
+        std::uint64_t transparent, opaque;
+    } const cases[] = {
+        {1, {9, 4, 4, 4, 4, 4}, 0, 4},
+        {2, {9, 9, 4, 4, 4, 4}, 1, 3},
+        {128, {9, 9, 9, 4, 4, 4}, 2, 2},
+        {255, {9, 9, 9, 9, 9, 4}, 4, 0},
+    };
+    PngPicture indexed = picture(PNG_COLOR_TYPE_PALETTE, 8, 6, 1, {0, 1, 2, 3, 4, 5});
+    indexed.palette.assign(6, entry(4));
+    indexed.alphas = {0, 1, 127, 128, 254, 255};
+    for (const PngPicture& p : {pavmap_test::rgbaPicture(6, 1, pixels), indexed})
+        for (const auto matching : {pavmap::Matching::nearest, pavmap::Matching::ordered,
+                                    pavmap::Matching::diffusion})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(int(matching)) + " at " + std::to_string(c.threshold) +
+                             (p.colourType == PNG_COLOR_TYPE_PALETTE ? ", indexed" : ""));
+                SheetImport j = job(p, 6, 1);
+                j.matching = matching;
+                j.transparentIndex = 9;
+                j.alphaThreshold = c.threshold;
+                const pavmap::SheetReport report = pavmap::importSheet(j, palette);
+                EXPECT_EQ(pavmap_test::readBytes(j.output), til(6, 1, c.entries));
+                EXPECT_EQ(report.stats.partialTransparent, c.transparent);
+                EXPECT_EQ(report.stats.partialOpaque, c.opaque);
+                EXPECT_EQ(report.stats.moved, 0u);
+            }
 }
 
 TEST_F(SheetImportTest, ASheetThatIsNoWholeNumberOfTilesIsRefusedOrCropped) {
