@@ -68,7 +68,7 @@ int runCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return refuseArguments(program, error, argc > 1 ? argv[1] : nullptr);
     } catch (const pavmap::Failure& failure) {
-        std::fprintf(stderr, "pavmap: %s\n", failure.what());
+        std::fprintf(stderr, "pavmap: %s\n", shownText(failure.what()).c_str());
         return workFailed;
     }
     return 0;

@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "pavmap/files/failure.h"
+
 namespace pavmap {
 
 // What every subcommand may read from the program's own options.
@@ -15,9 +17,10 @@ struct Context {
     bool verbose = false;  // -v: report what was done on standard error
 };
 
-// With -v, prints "pavmap: TEXT" on standard error; otherwise nothing.
+// With -v, prints "pavmap: TEXT" on standard error, one line (shownText);
+// otherwise nothing.
 inline void report(const Context& context, const std::string& text) {
-    if (context.verbose) std::fprintf(stderr, "pavmap: %s\n", text.c_str());
+    if (context.verbose) std::fprintf(stderr, "pavmap: %s\n", shownText(text).c_str());
 }
 
 // "1 cell", "2 cells": a count and a noun in its number.

@@ -88,7 +88,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
         std::fprintf(stderr,
                      "pavmap: warning: %s: dropped %u columns and %u rows of pixels at the right "
                      "and bottom, which make no whole tile\n",
-                     job.sheet.c_str(), r.droppedW, r.droppedH);
+                     shownName(job.sheet).c_str(), r.droppedW, r.droppedH);
     report(context, job.output + ": " + std::to_string(r.tiles) + " tiles of " +
                         std::to_string(job.tileW) + " x " + std::to_string(job.tileH) + " from " +
                         job.sheet);
@@ -108,9 +108,10 @@ void importMapFile(const ImportOptions& options, const Context& context,
     const MapReport r = importMap(job, palette);
     if (!r.unusableName.empty())
         std::fprintf(stderr,
-                     "pavmap: warning: %s: the map names its tile set \"%s\", which is not a "
+                     "pavmap: warning: %s: the map names its tile set %s, which is not a "
                      "file name of its own; the tile set is %s\n",
-                     job.map.c_str(), r.unusableName.c_str(), r.tileSet.c_str());
+                     shownName(job.map).c_str(), quoted(r.unusableName).c_str(),
+                     shownName(r.tileSet).c_str());
     report(context, job.output + ": " + std::to_string(r.cols) + " x " + std::to_string(r.rows) +
                         " cells, tile set " + r.tileSet + " of " + std::to_string(r.tiles) +
                         " tiles");
@@ -123,7 +124,7 @@ void importMapFile(const ImportOptions& options, const Context& context,
                                                      : ", " + std::to_string(r.onPadding) +
                                                 " of them a padding place of the sheet";
         std::fprintf(stderr, "pavmap: warning: %s: %s a tile past the %u of the tile set%s; the world keeps %s\n",
-                     job.map.c_str(), (counted(r.pastEnd, "cell") + (one ? " uses" : " use")).c_str(),
+                     shownName(job.map).c_str(), (counted(r.pastEnd, "cell") + (one ? " uses" : " use")).c_str(),
                      r.tiles, padding.c_str(), one ? "it" : "them");
     }
     reportMatch(context, options, r.stats);

@@ -16,14 +16,23 @@ namespace pavmap {
 
 namespace {
 
-bool sameFile(const std::string& a, const std::string& b) {
-    FileIdentity ia, ib;
-    return fileIdentity(a.c_str(), ia) && fileIdentity(b.c_str(), ib) && ia == ib;
-}
+const char* const reservedText =
+    "a name Windows keeps for itself (a device, or a name ending in a dot or a space)";
 
 }  // namespace
 
+bool sameFile(const std::string& a, const std::string& b) {
+    FileIdentity ia, ib;
+    const bool aIs = fileIdentity(a.c_str(), ia), bIs = fileIdentity(b.c_str(), ib);
+    if (aIs || bIs) return aIs && bIs && ia == ib;
+    std::error_code aFault, bFault;
+    const auto aPath = std::filesystem::weakly_canonical(a, aFault);
+    const auto bPath = std::filesystem::weakly_canonical(b, bFault);
+    return !aFault && !bFault && aPath == bPath;
+}
+
 void refuseUnwritable(const std::string& path) {
+    if (reservedName(path)) fail(path, reservedText);
     std::error_code ignored;
     const auto status = std::filesystem::status(path, ignored);  // through links
     if (nameStart(path) == path.size() || std::filesystem::is_directory(status))
@@ -83,7 +92,7 @@ void OutputFile::commit() {
 }
 
 void OutputFile::fail(int error) const {
-    if (error == EINVAL) pavmap::fail(path_, "not a regular file");
+    if (error == EINVAL) pavmap::fail(path_, reservedName(path_) ? reservedText : "not a regular file");
     if (error == EISDIR) pavmap::fail(path_, "is a folder, not a file");
     pavmap::fail(path_, std::string("cannot write: ") + std::strerror(error));
 }

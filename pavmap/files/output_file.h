@@ -13,6 +13,10 @@
 
 namespace pavmap {
 
+// Whether two names are one file: by the file's identity where both name one,
+// else (a file not made yet) by the paths they resolve to; never by spelling.
+bool sameFile(const std::string& a, const std::string& b);
+
 // Refuses an output that cannot be a file: a name that ends in a folder
 // separator or names a folder ("is a folder"), or something that is not a
 // regular file (a FIFO, a device, a link to one). Called before any work.

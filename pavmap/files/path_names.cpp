@@ -1,5 +1,6 @@
 #include "pavmap/files/path_names.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "formats/file_system.h"
@@ -24,6 +25,12 @@ std::string withExtension(const std::string& path, const std::string& extension)
 std::string baseName(const std::string& path) {
     const auto start = nameStart(path);
     return path.substr(start, extensionStart(path) - start);
+}
+
+bool hasControlCharacter(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
 }
 
 std::string lowerExtension(const std::string& path) {

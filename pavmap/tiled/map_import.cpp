@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "formats/file_system.h"
 #include "formats/til_format.h"
 #include "formats/wld_file.h"
 #include "pavmap/files/failure.h"
@@ -31,8 +32,11 @@ std::uint32_t fitting(std::uint32_t extent, std::uint32_t margin, std::uint32_t 
 std::string tileSetBeside(const std::string& wld) { return withExtension(wld, ".til"); }
 
 bool plainTileSetName(const std::string& name) {
+    // A folder, a drive ("C:x" on Windows) or a device (AUX, CON on Windows)
+    // in the name, as the system reads names, is no name of its own.
     return !name.empty() && name.size() < wld::nameSize && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+           name.find('/') == std::string::npos && nameStart(name) == 0 && !reservedName(name) &&
+           !hasControlCharacter(name);
 }
 
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const palette::Widened& palette,
@@ -77,9 +81,9 @@ MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     else report.unusableName = map.tilName;
     const std::string tilPath =
         (std::filesystem::path(job.output).parent_path() / tilName).string();
-    if (tilPath == job.output)
-        throw Failure(job.output + ": the world needs a name of its own beside its tile set " +
-                          tilPath);
+    if (sameFile(tilPath, job.output))
+        throw Failure(shownName(job.output) + ": the world needs a name of its own beside its tile set " +
+                          shownName(tilPath));
     if (tilName.size() >= wld::nameSize)
         throw Failure(job.output + ": the tile set's name " + tilName + " is longer than the " +
                           std::to_string(wld::nameSize - 1) + " characters a world can name");

@@ -30,14 +30,7 @@ bool tintChanges(const std::string& tint) {
     return !digits.empty() && digits != "ffffff" && digits != "ffffffff";
 }
 
-std::string quoted(const std::string& text) {
-    constexpr std::size_t shown = 32;
-    if (text.size() <= shown) return "\"" + text + "\"";
-    // Cut before a UTF-8 continuation byte, so that no character is halved.
-    std::size_t cut = shown;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return "\"" + text.substr(0, cut) + "...\"";
-}
+std::string quoted(const std::string& text) { return "\"" + shownText(text, 32) + "\""; }
 
 std::string orientationRefusal(const std::string& orientation) {
     const std::string known[] = {"isometric", "staggered", "hexagonal"};
@@ -60,6 +53,10 @@ std::string validUtf8(const std::string& bytes) {
 }
 
 std::string besideFile(const std::string& from, const std::string& path) {
+    // A NUL would end the name where the system reads it, so another file
+    // than the one named would be read; a newline or an escape is no name.
+    if (hasControlCharacter(path))
+        fail(from, "the name " + quoted(path) + " holds a control character, which no file's name may");
     const std::filesystem::path p(path);
     if (p.is_absolute()) return path;
     return (std::filesystem::path(from).parent_path() / p).string();

@@ -66,7 +66,8 @@ struct LayerGroup {
 // changes its tiles' colours: only white leaves them as they are.
 bool tintChanges(const std::string& tint);
 
-// Text from a file as a message quotes it: in quotes, cut to a short prefix.
+// Text from a file as a message quotes it: in quotes, cut to a short prefix,
+// control characters escaped (shownText).
 std::string quoted(const std::string& text);
 
 // Why a map of this orientation is refused ("a hexagonal map ...").
@@ -127,7 +128,8 @@ struct ExportedMap {
 // that is not UTF-8 is replaced by U+FFFD.
 std::string validUtf8(const std::string& bytes);
 
-// A path written inside the file `from`, taken from the current folder.
+// A path written inside the file `from`, taken from the current folder; one
+// that holds a control character is refused.
 std::string besideFile(const std::string& from, const std::string& path);
 
 // An external tileset file, XML (.tsx) or JSON (.tsj), told apart by its

@@ -3,6 +3,8 @@
 // it was; and the command line's own mistakes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <map>
 
@@ -228,6 +230,28 @@ std::vector<Case> cases() {
          "pavmap: " + std::string(44, 'w') + ".wld: the tile set's name " + std::string(44, 'w') +
              ".til is longer than the 47 characters a world can name", 1},
 
+        // Names a map gives other files: compared as files, not spellings; a
+        // control character (NUL, a newline, an escape) refused; every name
+        // shown on one line, its control characters escaped, a long one cut
+        {"TileSetNamedAsTheWorldSpelledOtherwise",
+         [&] {
+             auto files = withMap("m.tmx", replaced(goodTmx, "<tileset",
+                 "<properties><property name=\"tilTileSet\" value=\"w.wld\"/></properties><tileset"));
+             files["out"] = folderMark;
+             return files;
+         }(),
+         {"m.tmx", "-o", "out//w.wld"},
+         "pavmap: out//w.wld: the world needs a name of its own beside its tile set out/w.wld", 1},
+        {"ImageNameHoldsNul", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"four.png\\u0000../x.png\"")),
+         {"m.tmj"}, "pavmap: m.tmj: the name \"four.png\\x00../x.png\" holds a control character, which no file's name may", 1},
+        {"TilesetSourceHoldsANewline",
+         withMap("m.tmj", tmj(3, 2, "{\"firstgid\":1,\"source\":\"t\\nx.tsj\"}", "\"data\":[1,2,0,4,3,1]")),
+         {"m.tmj"}, "pavmap: m.tmj: the name \"t\\nx.tsj\" holds a control character, which no file's name may", 1},
+        {"ImageNameHoldsAnEscape", withMap("m.tmx", replaced(goodTmx, "\"four.png\"", "\"\x1b[2Jfour.png\"")),
+         {"m.tmx"}, "pavmap: m.tmx: the name \"\\x1B[2Jfour.png\" holds a control character, which no file's name may", 1},
+        {"LongImageName", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"" + std::string(10000, 'x') + ".png\"")),
+         {"m.tmj"}, "pavmap: " + std::string(200, 'x') + "...: cannot open: File name too long", 1},
+
         // The command line
         {"SheetWithoutTileSize", {{"s.png", sheet}}, {"s.png"},
          "pavmap import: --tile WxH, the size of the sheet's tiles, is required", 2},
@@ -297,21 +321,36 @@ TEST(ImportOutputs, SameBytesStayOthersNeedForce) {
 }
 
 // A map from elsewhere may name any path as its tile set; only a plain file
-// name is written, beside the world.
-TEST(ImportOutputs, ATileSetNameWithAFolderIsNotFollowed) {
-    test_support::ScratchDir dir("pavmap-name");
-    fs::create_directory(dir / "in");
-    std::ofstream(dir / "in/four.png", std::ios::binary) << pngBytes(fourTileSheet());
-    std::ofstream(dir / "in/m.tmx", std::ios::binary)
-        << replaced(tmxWith(csvData), "<tileset",
-                    "<properties><property name=\"tilTileSet\" value=\"../evil.til\"/></properties><tileset");
-    const auto run = runPavmap(dir.path(), {"import", "in/m.tmx"});
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors,
-              "pavmap: warning: in/m.tmx: the map names its tile set \"../evil.til\", which is not a "
-              "file name of its own; the tile set is in/m.til\n");
-    EXPECT_EQ(readBytes(dir / "in/m.til"), fourTileTil());
-    EXPECT_FALSE(fs::exists(dir / "evil.til"));
+// name is written, beside the world. A name with a folder, or with a control
+// character, is not: the import warns, quoting it on one line, and writes
+// MAP.til. (On Windows a drive or a device in the name counts too: the Wine
+// stage checks that.)
+TEST(ImportOutputs, ATileSetNameThatIsNoPlainNameIsNotFollowed) {
+    const struct {
+        std::string name, shown;
+    } rows[] = {
+        {"../evil.til", "../evil.til"},
+        {"evil\n.til", "evil\\n.til"},
+        {"e\x1b[2Jvil.til", "e\\x1B[2Jvil.til"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        test_support::ScratchDir dir("pavmap-name");
+        fs::create_directory(dir / "in");
+        std::ofstream(dir / "in/four.png", std::ios::binary) << pngBytes(fourTileSheet());
+        std::ofstream(dir / "in/m.tmj", std::ios::binary)
+            << replaced(tmjWith("\"data\":[1,2,0,4,3,1]"), "\"tilesets\"",
+                        "\"properties\":[{\"name\":\"tilTileSet\",\"type\":\"string\",\"value\":" +
+                            nlohmann::json(row.name).dump() + "}],\"tilesets\"");
+        const auto run = runPavmap(dir.path(), {"import", "in/m.tmj"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors,
+                  "pavmap: warning: in/m.tmj: the map names its tile set \"" + row.shown +
+                      "\", which is not a file name of its own; the tile set is in/m.til\n");
+        EXPECT_EQ(readBytes(dir / "in/m.til"), fourTileTil());
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "in"), fs::directory_iterator()), 4);
+        EXPECT_FALSE(fs::exists(dir / "evil.til"));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #   - pavmap.exe on a world named in letters of no ANSI code page and on one
 #     at a path over 300 characters, as the Linux build's pavmap; names
 #     Windows reserves refused by pavmap.exe and pavconv.exe, nothing written;
+#   - pavmap.exe on a map naming its tile set with a drive or a device: a
+#     warning, the tile set beside the world;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
 #     real-window tests; and its window after each of the same steps the same,
@@ -153,13 +155,34 @@ reserved() (
     cp "$samples/demo.til" "$samples/demo.wld" "$samples/demo.spr" "$dir/"
     cd "$dir"
     for name in CON nul COM1.til 'demo.png.' 'demo.png '; do
-        refused_by "pavmap: $name: cannot write: Invalid argument" \
+        refused_by "pavmap: $name: a name Windows keeps for itself" \
             wine "$bin/pavmap.exe" render demo.wld -o "$name" || return 1
         refused_by "Error: Not a regular file" wine "$bin/pavconv.exe" demo.spr "$name" || return 1
     done
     [ "$(ls -A)" = "$(printf 'demo.spr\ndemo.til\ndemo.wld')" ]
 )
 check "names Windows reserves refused, nothing written" reserved
+
+# A map that names its tile set with a drive (C:evil.til, the current folder
+# of drive C) or a device (AUX.til): the import warns and writes the tile set
+# beside the world, nothing anywhere else.
+drive_names() (
+    local dir=$scratch/drive name output
+    for name in 'C:evil.til' 'AUX.til'; do
+        rm -rf "$dir"
+        mkdir -p "$dir/out"
+        cd "$dir"
+        cp "$samples/demo.til" "$samples/demo.wld" .
+        "$linux/pavmap/pavmap" export demo.wld
+        sed -i "s/value=\"demo.til\"/value=\"$name\"/" demo.tmx
+        output=$(wine "$bin/pavmap.exe" import demo.tmx -o 'out\w.wld' 2>&1) || { echo "$output"; return 1; }
+        grep -qF "names its tile set \"$name\", which is not a file name of its own; the tile set is out\\w.til" \
+            <<<"$output" || { echo "$output"; return 1; }
+        [ "$(ls out)" = "$(printf 'w.til\nw.wld')" ] &&
+            [ "$(ls)" = "$(printf 'demo-tiles.png\ndemo.til\ndemo.tmx\ndemo.wld\nout')" ] || return 1
+    done
+)
+check "tile set names with a drive or a device not followed" drive_names
 
 # The window test starts the program it is given: here Wine with pavonel.exe.
 cat >"$bin/pavonel" <<WRAPPER
