@@ -2,7 +2,6 @@
 // the module's own in-memory folder. The page copies a job's inputs in, runs
 // one command line and takes the outputs and the messages back.
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,9 +22,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pavtools_run(int count, char* words) {
     }
     argv.push_back(nullptr);
     if (count < 1) return -1;
-    // Emscripten's C library starts with a umask of 0777, which would give
-    // every file written no permission at all; 022 is what a shell gives.
-    umask(022);
     const std::string_view program = argv[0];
     int status = -1;
     if (program == "pavmap")

@@ -11,7 +11,6 @@
 // program's stack back to the browser meanwhile, so a page at rest runs no
 // code at all.
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -199,10 +198,6 @@ void machine::ensureStarted() {
     static bool started = false;
     if (started) return;
     started = true;
-    // Emscripten's C library starts with a umask of 0777, which would give every
-    // file the editor creates no permissions at all (and a reload would find it
-    // unreadable): take a process's usual 022.
-    umask(022);
     for (const FieldPlace& f : pageEventFields) pageCheckEventField(f.name, f.offset, f.size);
     for (const KindName& k : pageEventKinds) pageNumberEventKind(k.name, k.kind);
     pageCheckEventSize(int(sizeof(PageEvent)), int(std::size(pageEventFields)));
