@@ -46,16 +46,12 @@ for exe in "${exes[@]}"; do
     fi
 done
 
-# The download: the programs without their debugging information, the demo
-# files, the licence and a README, in one folder, lines ended the Windows way.
+# The download: what the build installs (dist/windows), the programs without
+# their debugging information, in one folder.
 name=pavonel-windows-x86_64
 stage=$build/$name
 rm -rf "$stage" "$build/$name.zip"
-mkdir -p "$stage"
-for exe in "${exes[@]}"; do x86_64-w64-mingw32-strip -o "$stage/$(basename "$exe")" "$programs/$exe"; done
-cp "$source_dir"/samples/demo.til "$source_dir"/samples/demo.wld "$source_dir"/samples/demo.spr "$stage/"
-sed 's/$/\r/' "$source_dir/LICENSE" >"$stage/LICENSE.txt"
-sed 's/$/\r/' "$source_dir/scripts/windows-readme.txt" >"$stage/README.txt"
+cmake --install "$programs" --strip --prefix "$stage" >/dev/null
 (cd "$build" && zip -q -X -r "$name.zip" "$name")
 rm -rf "$stage"
 echo "$build/$name.zip"

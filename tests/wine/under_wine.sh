@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build's programs under Wine, against the Linux build's:
+#   - each program's resources: the desktop's icon, the version, the
+#     manifest (resources.sh);
 #   - the file-system seam's own test (test_file_system.exe);
 #   - pavconv.exe and pavmap.exe on the converter's and pavmap's tables of
 #     cases (the Linux test programs, running the .exe in place of their own
@@ -67,6 +69,8 @@ mkdir -p "$bin"
 cp "$windows/editor/app/pavonel.exe" "$windows/editor/app/pavonel-headless.exe" \
     "$windows/converter/pavconv.exe" "$windows/pavmap/pavmap.exe" "$bin/"
 samples=$source_dir/samples
+
+check "resources: icon, version and manifest" "$source_dir/tests/wine/resources.sh" "$windows" "$linux"
 
 seam() { (cd "$windows/tests/formats" && wine test_file_system.exe --gtest_brief=1 </dev/null); }
 check seam seam
