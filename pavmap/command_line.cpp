@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/version.h"
+#include "pavmap/batch.h"
 #include "pavmap/commands.h"
 #include "pavmap/files/failure.h"
 
@@ -44,6 +45,11 @@ int runCommandLine(int argc, char** argv) {
     CLI::App program{"Worlds out to PNG pictures and Tiled maps, and back.", "pavmap"};
     pavmap::Context context;
     program.add_flag("-v,--verbose", context.verbose, "Report what was done on standard error");
+    program.add_flag("-q,--quiet", context.quiet,
+                     "Show no progress line while many files are worked on");
+    program.add_option("-j,--jobs", context.jobs,
+                     "Work on N files at once (default: as many as there are cores)")
+        ->check(CLI::Range(1u, 1024u));
     program.set_version_flag("--version", std::string("pavmap ") + pavonel::version,
                              "Print the version and end");
     program.require_subcommand(1);
@@ -70,6 +76,8 @@ int runCommandLine(int argc, char** argv) {
     } catch (const pavmap::Failure& failure) {
         std::fprintf(stderr, "pavmap: %s\n", shownText(failure.what()).c_str());
         return workFailed;
+    } catch (const pavmap::BatchFailed&) {
+        return workFailed;  // each failure has had its line
     }
     return 0;
 }

@@ -15,12 +15,18 @@ namespace pavmap {
 // What every subcommand may read from the program's own options.
 struct Context {
     bool verbose = false;  // -v: report what was done on standard error
+    bool quiet = false;    // -q: no progress line
+    unsigned jobs = 0;     // --jobs: inputs worked on at once; 0 for every core
 };
+
+// Prints `text` on `stream` (stdout or stderr); inside a batch's work it is
+// held and printed in the order of the inputs (batch.h).
+void emit(std::FILE* stream, const std::string& text);
 
 // With -v, prints "pavmap: TEXT" on standard error, one line (shownText);
 // otherwise nothing.
 inline void report(const Context& context, const std::string& text) {
-    if (context.verbose) std::fprintf(stderr, "pavmap: %s\n", shownText(text).c_str());
+    if (context.verbose) emit(stderr, "pavmap: " + shownText(text) + "\n");
 }
 
 // "1 cell", "2 cells": a count and a noun in its number.

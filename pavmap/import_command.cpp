@@ -1,13 +1,16 @@
-// pavmap import SHEET.png --tile WxH [-o OUT.til] [--nearest | --dither[=KIND]]
+// pavmap import SHEET.png... --tile WxH [-o OUT.til | FOLDER] [--nearest | --dither[=KIND]]
 //     [--alpha-threshold N] [--crop] [--force]
-// pavmap import MAP.tmx|MAP.tmj [-o OUT.wld] [--nearest | --dither[=KIND]] [--alpha-threshold N] [--force]
+// pavmap import MAP.tmx|MAP.tmj... [-o OUT.wld | FOLDER] [--nearest | --dither[=KIND]]
+//     [--alpha-threshold N] [--force]
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <new>
 #include <string>
 
 #include "formats/palette.h"
+#include "pavmap/batch.h"
 #include "pavmap/commands.h"
 #include "pavmap/dimensions.h"
 #include "pavmap/files/failure.h"
@@ -20,8 +23,9 @@ namespace pavmap {
 namespace {
 
 struct ImportOptions {
-    std::string input;
-    std::string output;
+    std::vector<std::string> inputs;
+    std::string input;   // one of them
+    std::string output;  // its output
     std::optional<Dimensions> tile;  // a sheet's tile size
     bool nearest = false;
     std::optional<Matching> dither;
@@ -74,7 +78,7 @@ void importSheetFile(const ImportOptions& options, const Context& context,
                      const palette::Widened& palette) {
     SheetImport job;
     job.sheet = options.input;
-    job.output = options.output.empty() ? withExtension(options.input, ".til") : options.output;
+    job.output = options.output;
     job.tileW = options.tile->a;
     job.tileH = options.tile->b;
     job.matching = matchingOf(options);
@@ -85,10 +89,9 @@ void importSheetFile(const ImportOptions& options, const Context& context,
     job.alphaThreshold = alphaThresholdOf(options);
     const SheetReport r = importSheet(job, palette);
     if (r.droppedW || r.droppedH)
-        std::fprintf(stderr,
-                     "pavmap: warning: %s: dropped %u columns and %u rows of pixels at the right "
-                     "and bottom, which make no whole tile\n",
-                     shownName(job.sheet).c_str(), r.droppedW, r.droppedH);
+        emit(stderr, "pavmap: warning: " + shownName(job.sheet) + ": dropped " +
+                         std::to_string(r.droppedW) + " columns and " + std::to_string(r.droppedH) +
+                         " rows of pixels at the right and bottom, which make no whole tile\n");
     report(context, job.output + ": " + std::to_string(r.tiles) + " tiles of " +
                         std::to_string(job.tileW) + " x " + std::to_string(job.tileH) + " from " +
                         job.sheet);
@@ -96,10 +99,11 @@ void importSheetFile(const ImportOptions& options, const Context& context,
 }
 
 void importMapFile(const ImportOptions& options, const Context& context,
-                   const palette::Widened& palette) {
+                   const palette::Widened& palette, std::mutex& writing) {
     MapImport job;
+    job.writing = &writing;
     job.map = options.input;
-    job.output = options.output.empty() ? withExtension(options.input, ".wld") : options.output;
+    job.output = options.output;
     job.matching = matchingOf(options);
     job.differences = context.verbose;  // only -v shows them
     job.force = options.force;
@@ -107,11 +111,9 @@ void importMapFile(const ImportOptions& options, const Context& context,
     job.alphaThreshold = alphaThresholdOf(options);
     const MapReport r = importMap(job, palette);
     if (!r.unusableName.empty())
-        std::fprintf(stderr,
-                     "pavmap: warning: %s: the map names its tile set %s, which is not a "
-                     "file name of its own; the tile set is %s\n",
-                     shownName(job.map).c_str(), quoted(r.unusableName).c_str(),
-                     shownName(r.tileSet).c_str());
+        emit(stderr, "pavmap: warning: " + shownName(job.map) + ": the map names its tile set " +
+                         quoted(r.unusableName) + ", which is not a file name of its own; the tile set is " +
+                         shownName(r.tileSet) + "\n");
     report(context, job.output + ": " + std::to_string(r.cols) + " x " + std::to_string(r.rows) +
                         " cells, tile set " + r.tileSet + " of " + std::to_string(r.tiles) +
                         " tiles");
@@ -123,9 +125,10 @@ void importMapFile(const ImportOptions& options, const Context& context,
                                     : one            ? ", a padding place of the sheet"
                                                      : ", " + std::to_string(r.onPadding) +
                                                 " of them a padding place of the sheet";
-        std::fprintf(stderr, "pavmap: warning: %s: %s a tile past the %u of the tile set%s; the world keeps %s\n",
-                     shownName(job.map).c_str(), (counted(r.pastEnd, "cell") + (one ? " uses" : " use")).c_str(),
-                     r.tiles, padding.c_str(), one ? "it" : "them");
+        emit(stderr, "pavmap: warning: " + shownName(job.map) + ": " + counted(r.pastEnd, "cell") +
+                         (one ? " uses" : " use") + " a tile past the " + std::to_string(r.tiles) +
+                         " of the tile set" + padding + "; the world keeps " + (one ? "it" : "them") +
+                         "\n");
     }
     reportMatch(context, options, r.stats);
 }
@@ -139,7 +142,7 @@ void addImportCommand(CLI::App& program, const Context& context) {
         "Make a tile set (.til) from a PNG sheet, or a world (.wld, with its .til beside it) from "
         "a Tiled map (.tmx or .tmj). Colours map to the editor's palette exactly, and only alpha 0 "
         "is transparent, unless --nearest or --dither is given");
-    command->add_option("input", options->input, "A PNG sheet, or a Tiled map (.tmx or .tmj)")
+    command->add_option("input", options->inputs, "PNG sheets, or Tiled maps (.tmx or .tmj)")
         ->required()
         ->check([](const std::string& file) {
             const std::string extension = lowerExtension(file);
@@ -150,7 +153,8 @@ void addImportCommand(CLI::App& program, const Context& context) {
         });
     command->add_option("-o,--output", options->output,
                         "The tile set or world to write (default: the input's name with .til "
-                        "for a sheet, .wld for a map; a map's tile set goes beside its world)");
+                        "for a sheet, .wld for a map; a map's tile set goes beside its world); "
+                        "with more than one input, the folder to write them into");
     command
         ->add_option_function<std::string>(
             "--tile",
@@ -212,29 +216,42 @@ void addImportCommand(CLI::App& program, const Context& context) {
     command->footer(
         "Examples:\n"
         "  pavmap import sheet.png --tile 16x16 --dither --alpha-threshold 128 -v\n"
-        "  pavmap import maps/world.tmx -o world.wld");
+        "  pavmap import maps/world.tmx -o world.wld\n"
+        "  pavmap import maps/*.tmx -o worlds");
     command->callback([options, &context] {
         const palette::Widened palette = palette::widened(builtinPalette);
-        const bool sheet = isSheet(options->input);
-        if (sheet && !options->tile)
-            throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
         if (options->alphaThreshold && matchingOf(*options) == Matching::exact)
             throw CLI::ValidationError("--alpha-threshold",
                                        "decides partial alpha for --nearest and --dither; an "
                                        "exact import takes only alpha 0 as transparent");
-        if (!sheet && (options->tile || options->crop))
-            throw CLI::ValidationError("--tile and --crop",
-                                       "are for PNG sheets; a map gives its own tile size");
-        // A sheet of the largest sizes, or an interlaced one, which is decoded
-        // whole, can need more memory than there is.
-        try {
-            if (sheet)
-                importSheetFile(*options, context, palette);
-            else
-                importMapFile(*options, context, palette);
-        } catch (const std::bad_alloc&) {
-            fail(options->input, "not enough memory to import it");
+        for (const std::string& input : options->inputs) {
+            const bool sheet = isSheet(input);
+            if (sheet && !options->tile)
+                throw CLI::RequiredError("--tile WxH, the size of the sheet's tiles,");
+            if (!sheet && (options->tile || options->crop))
+                throw CLI::ValidationError("--tile and --crop",
+                                           "are for PNG sheets; a map gives its own tile size");
         }
+        const std::vector<std::string> outputs =
+            outputsFor(options->inputs, options->output, [](const std::string& input) {
+                return withExtension(input, isSheet(input) ? ".til" : ".wld");
+            });
+        std::mutex writing;
+        runBatch(context, options->inputs, [&](std::size_t k) {
+            ImportOptions one = *options;
+            one.input = options->inputs[k];
+            one.output = outputs[k];
+            // A sheet of the largest sizes, or an interlaced one, which is
+            // decoded whole, can need more memory than there is.
+            try {
+                if (isSheet(one.input))
+                    importSheetFile(one, context, palette);
+                else
+                    importMapFile(one, context, palette, writing);
+            } catch (const std::bad_alloc&) {
+                fail(one.input, "not enough memory to import it");
+            }
+        });
     });
 }
 

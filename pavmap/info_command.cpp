@@ -1,10 +1,12 @@
-// pavmap info WORLD.wld|TILES.til [--json]: sizes, tile set and cell counts.
+// pavmap info WORLD.wld|TILES.til... [--json]: sizes, tile set and cell counts;
+// of several files, each in turn, or one JSON array of them.
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "pavmap/batch.h"
 #include "pavmap/worlds/cell_counts.h"
 #include "pavmap/commands.h"
 #include "pavmap/files/failure.h"
@@ -16,7 +18,7 @@ namespace pavmap {
 namespace {
 
 struct InfoOptions {
-    std::string file;
+    std::vector<std::string> files;
     std::string tiles;
     bool json = false;
 };
@@ -45,20 +47,30 @@ nlohmann::json tileSetJson(const TileSetFacts& facts) {
             {"tileCount", facts.count}};
 }
 
-void showTileSet(const InfoOptions& options) {
-    const TileSetFacts facts = tileSetFacts(options.file);
-    if (options.json) {
-        nlohmann::json out = tileSetJson(facts);
-        out["kind"] = "tileSet";
-        std::fputs(jsonText(out).c_str(), stdout);
-        return;
-    }
-    std::printf("tile set   %s\ntile size  %u x %u\ntiles      %u\n", facts.path.c_str(),
-                facts.width, facts.height, facts.count);
+// Formats like printf, for emit.
+template <typename... Values>
+std::string format(const char* pattern, Values... values) {
+    const int n = std::snprintf(nullptr, 0, pattern, values...);
+    std::string text(std::size_t(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, values...);
+    text.pop_back();
+    return text;
 }
 
-void showWorld(const InfoOptions& options) {
-    const World world = readWorld(options.file);
+// The facts of one file: JSON into `json` with --json, else text printed.
+void showTileSet(const std::string& file, const InfoOptions& options, nlohmann::json& json) {
+    const TileSetFacts facts = tileSetFacts(file);
+    if (options.json) {
+        json = tileSetJson(facts);
+        json["kind"] = "tileSet";
+        return;
+    }
+    emit(stdout, format("tile set   %s\ntile size  %u x %u\ntiles      %u\n", facts.path.c_str(),
+                        facts.width, facts.height, facts.count));
+}
+
+void showWorld(const std::string& file, const InfoOptions& options, nlohmann::json& json) {
+    const World world = readWorld(file);
     // A world whose tile set is missing still has sizes and cells to show.
     std::optional<TileSetFacts> tiles;
     std::string missing;
@@ -71,7 +83,8 @@ void showWorld(const InfoOptions& options) {
     const std::string name = world.header.tileSetName;
 
     if (options.json) {
-        nlohmann::json out = {{"kind", "world"},
+        nlohmann::json& out = json;
+        out = {{"kind", "world"},
                               {"path", world.path},
                               {"cols", world.header.cols},
                               {"rows", world.header.rows},
@@ -82,31 +95,33 @@ void showWorld(const InfoOptions& options) {
                         {"used", counts.used},
                         {"empty", counts.empty},
                         {"pastEnd", tiles ? nlohmann::json(counts.pastEnd) : nullptr}};
-        std::fputs(jsonText(out).c_str(), stdout);
         return;
     }
-    std::printf("world      %s\nsize       %u x %u cells\n", world.path.c_str(),
-                unsigned(world.header.cols), unsigned(world.header.rows));
-    std::printf("tile set   %s\n", name.empty() ? "(none)" : name.c_str());
+    std::string text = format("world      %s\nsize       %u x %u cells\n", world.path.c_str(),
+                              unsigned(world.header.cols), unsigned(world.header.rows));
+    text += format("tile set   %s\n", name.empty() ? "(none)" : name.c_str());
     if (tiles) {
-        std::printf("tiles      %u of %u x %u from %s\n", tiles->count, tiles->width,
-                    tiles->height, tiles->path.c_str());
-        std::printf("cells      %zu: %u used, %u empty, %u past the end of the set\n",
-                    world.cells.size(), counts.used, counts.empty, counts.pastEnd);
+        text += format("tiles      %u of %u x %u from %s\n", tiles->count, tiles->width,
+                       tiles->height, tiles->path.c_str());
+        text += format("cells      %zu: %u used, %u empty, %u past the end of the set\n",
+                       world.cells.size(), counts.used, counts.empty, counts.pastEnd);
     } else {
-        std::printf("tiles      unknown (%s)\n", missing.c_str());
-        std::printf("cells      %zu: %u used, %u empty\n", world.cells.size(), counts.used,
-                    counts.empty);
+        text += format("tiles      unknown (%s)\n", missing.c_str());
+        text += format("cells      %zu: %u used, %u empty\n", world.cells.size(), counts.used,
+                       counts.empty);
     }
+    emit(stdout, text);
 }
 
 }  // namespace
 
-void addInfoCommand(CLI::App& program, const Context&) {
+void addInfoCommand(CLI::App& program, const Context& context) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* info = program.add_subcommand(
         "info", "Print the sizes, tile set and cell counts of a world, or the layout of a tile set");
-    info->add_option("file", options->file, "A world (.wld) or a tile set (.til)")
+    info->add_option("file", options->files,
+                     "Worlds (.wld) or tile sets (.til); of more than one, each in turn, a blank "
+                     "line between them, or with --json one array")
         ->required()
         ->check([](const std::string& file) {
             const std::string extension = lowerExtension(file);
@@ -119,12 +134,34 @@ void addInfoCommand(CLI::App& program, const Context&) {
     info->footer(
         "Examples:\n"
         "  pavmap info world.wld\n"
-        "  pavmap info tiles.til --json");
-    info->callback([options] {
-        if (lowerExtension(options->file) == ".til")
-            showTileSet(*options);
-        else
-            showWorld(*options);
+        "  pavmap info tiles.til --json\n"
+        "  pavmap info levels/*.wld --json");
+    info->callback([options, &context] {
+        const std::vector<std::string>& files = options->files;
+        std::vector<nlohmann::json> facts(files.size());
+        const auto show = [&](std::size_t k) {
+            if (!options->json && k > 0) emit(stdout, "\n");
+            if (lowerExtension(files[k]) == ".til")
+                showTileSet(files[k], *options, facts[k]);
+            else
+                showWorld(files[k], *options, facts[k]);
+        };
+        // The JSON is printed once all is known, even when some failed.
+        const auto printJson = [&] {
+            if (!options->json) return;
+            nlohmann::json out = nlohmann::json::array();
+            for (const nlohmann::json& one : facts)
+                if (!one.is_null()) out.push_back(one);
+            if (files.size() == 1 && !facts.front().is_null()) out = facts.front();
+            if (files.size() > 1 || !out.empty()) std::fputs(jsonText(out).c_str(), stdout);
+        };
+        try {
+            runBatch(context, files, show);
+        } catch (const BatchFailed&) {
+            printJson();
+            throw;
+        }
+        printJson();
     });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct MapImport {
     bool force = false;  // replace existing files that differ
     std::uint8_t transparentIndex = 0;
     std::uint8_t alphaThreshold = 1;  // nearest and dither: alpha below it is transparent
+    // Held from the look at the old files to the new ones' commit, so that
+    // maps imported at once whose worlds share a tile set take turns at it.
+    std::mutex* writing = nullptr;
 };
 
 struct ImportedWorld {

@@ -115,6 +115,7 @@ struct ExportedMap {
     std::string tilesetName;      // the Tiled tileset's name
     std::string tilName;          // the name the world gives its TIL; "" for none
     std::string image;            // the sheet, relative to the map
+    std::string tilesetFile;      // the tileset's own file, relative to the map; "" to embed it
     std::uint32_t tileCount = 0;  // tiles in the sheet, every place of its grid
     std::uint32_t tilTiles = 0;   // of which the TIL file's own
     SheetLayout layout;           // of the tileCount tiles

@@ -290,12 +290,11 @@ TiledMap readTmj(const std::string& source, const std::string& path) {
     return map;
 }
 
-std::string tmjText(const ExportedMap& map) {
-    std::vector<std::uint32_t> data(map.cells->size());
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = gidOf((*map.cells)[i]);
+namespace {
 
-    nlohmann::ordered_json tileset = {
-        {"firstgid", 1},
+// The tileset's members from its name on, after those that tell where it stands.
+void describeTileset(nlohmann::ordered_json& tileset, const ExportedMap& map) {
+    const nlohmann::ordered_json members = {
         {"name", map.tilesetName},
         {"tilewidth", map.tileW},
         {"tileheight", map.tileH},
@@ -307,11 +306,31 @@ std::string tmjText(const ExportedMap& map) {
         {"margin", 0},
         {"spacing", 0},
     };
+    for (const auto& [key, value] : members.items()) tileset[key] = value;
     tileset["properties"] = {{{"name", tilCountProperty}, {"type", "int"}, {"value", map.tilTiles}}};
+}
+
+std::string jsonText(const nlohmann::ordered_json& value) {
+    return value.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string tmjText(const ExportedMap& map) {
+    std::vector<std::uint32_t> data(map.cells->size());
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = gidOf((*map.cells)[i]);
+
+    nlohmann::ordered_json tileset = {{"firstgid", 1}};
+    if (map.tilesetFile.empty())
+        describeTileset(tileset, map);
+    else
+        tileset["source"] = map.tilesetFile;
 
     nlohmann::ordered_json out = {
         {"type", "map"},
         {"version", tiledFormatVersion},
+        // Tiled's own default: zlib's, for the layers it would compress.
+        {"compressionlevel", -1},
         {"orientation", "orthogonal"},
         {"renderorder", "right-down"},
         {"width", map.cols},
@@ -337,7 +356,13 @@ std::string tmjText(const ExportedMap& map) {
     if (!map.tilName.empty())
         out["properties"] = {
             {{"name", tilTileSetProperty}, {"type", "string"}, {"value", map.tilName}}};
-    return out.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return jsonText(out);
+}
+
+std::string tsjText(const ExportedMap& map) {
+    nlohmann::ordered_json tileset = {{"type", "tileset"}, {"version", tiledFormatVersion}};
+    describeTileset(tileset, map);
+    return jsonText(tileset);
 }
 
 }  // namespace pavmap

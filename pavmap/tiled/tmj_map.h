@@ -14,5 +14,7 @@ TiledTileset tilesetFromTsj(const std::string& text, const std::string& path);
 
 // The map as JSON text.
 std::string tmjText(const ExportedMap& map);
+// The map's tileset as a file of its own (.tsj), for map.tilesetFile.
+std::string tsjText(const ExportedMap& map);
 
 }  // namespace pavmap

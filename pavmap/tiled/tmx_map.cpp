@@ -199,6 +199,39 @@ std::string csv(const ExportedMap& map) {
     return text;
 }
 
+// The tileset's name, tiles, properties and image, after the attributes
+// that tell where it stands.
+void describeTileset(pugi::xml_node tileset, const ExportedMap& map) {
+    tileset.append_attribute("name") = validUtf8(map.tilesetName).c_str();
+    tileset.append_attribute("tilewidth") = map.tileW;
+    tileset.append_attribute("tileheight") = map.tileH;
+    tileset.append_attribute("tilecount") = map.tileCount;
+    tileset.append_attribute("columns") = map.columns();
+    auto property = tileset.append_child("properties").append_child("property");
+    property.append_attribute("name") = tilCountProperty;
+    property.append_attribute("type") = "int";
+    property.append_attribute("value") = map.tilTiles;
+    auto image = tileset.append_child("image");
+    image.append_attribute("source") = validUtf8(map.image).c_str();
+    image.append_attribute("width") = map.imageWidth();
+    image.append_attribute("height") = map.imageHeight();
+}
+
+// The document's text, in Tiled's indentation.
+std::string documentText(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+pugi::xml_document declared() {
+    pugi::xml_document doc;
+    auto declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    return doc;
+}
+
 }  // namespace
 
 TiledTileset tilesetFromTsx(const std::string& text, const std::string& path) {
@@ -250,10 +283,7 @@ TiledMap readTmx(const std::string& text, const std::string& path) {
 }
 
 std::string tmxText(const ExportedMap& map) {
-    pugi::xml_document doc;
-    auto declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_document doc = declared();
 
     auto root = doc.append_child("map");
     root.append_attribute("version") = tiledFormatVersion;
@@ -274,19 +304,10 @@ std::string tmxText(const ExportedMap& map) {
 
     auto tileset = root.append_child("tileset");
     tileset.append_attribute("firstgid") = 1;
-    tileset.append_attribute("name") = validUtf8(map.tilesetName).c_str();
-    tileset.append_attribute("tilewidth") = map.tileW;
-    tileset.append_attribute("tileheight") = map.tileH;
-    tileset.append_attribute("tilecount") = map.tileCount;
-    tileset.append_attribute("columns") = map.columns();
-    auto property = tileset.append_child("properties").append_child("property");
-    property.append_attribute("name") = tilCountProperty;
-    property.append_attribute("type") = "int";
-    property.append_attribute("value") = map.tilTiles;
-    auto image = tileset.append_child("image");
-    image.append_attribute("source") = validUtf8(map.image).c_str();
-    image.append_attribute("width") = map.imageWidth();
-    image.append_attribute("height") = map.imageHeight();
+    if (map.tilesetFile.empty())
+        describeTileset(tileset, map);
+    else
+        tileset.append_attribute("source") = validUtf8(map.tilesetFile).c_str();
 
     auto layer = root.append_child("layer");
     layer.append_attribute("id") = 1;
@@ -297,9 +318,15 @@ std::string tmxText(const ExportedMap& map) {
     data.append_attribute("encoding") = "csv";
     data.append_child(pugi::node_pcdata).set_value(csv(map).c_str());
 
-    std::ostringstream out;
-    doc.save(out, " ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return documentText(doc);
+}
+
+std::string tsxText(const ExportedMap& map) {
+    pugi::xml_document doc = declared();
+    auto tileset = doc.append_child("tileset");
+    tileset.append_attribute("version") = tiledFormatVersion;
+    describeTileset(tileset, map);
+    return documentText(doc);
 }
 
 }  // namespace pavmap

@@ -14,5 +14,7 @@ TiledTileset tilesetFromTsx(const std::string& text, const std::string& path);
 
 // The map as TMX text.
 std::string tmxText(const ExportedMap& map);
+// The map's tileset as a file of its own (.tsx), for map.tilesetFile.
+std::string tsxText(const ExportedMap& map);
 
 }  // namespace pavmap

@@ -13,7 +13,7 @@ WorldPicture::WorldPicture(const std::vector<std::uint8_t>& cells, std::uint16_t
                            const PictureOptions& options)
     : cells_(cells), cols_(cols), rows_(rows), tileW_(tileW), tileH_(tileH), options_(options) {
     const bool hasEmpty = std::find(cells.begin(), cells.end(), emptyCell) != cells.end();
-    if (hasEmpty && !options.empty) transparent_ = transparentIndex;
+    if ((hasEmpty && !options.empty) || options.amongOthers) transparent_ = transparentIndex;
     const std::uint32_t gridLine = options.grid ? 1 : 0;
     width_ = cols * (tileW * options.scale + gridLine) - gridLine;
     height_ = rows * (tileH * options.scale + gridLine) - gridLine;
@@ -66,6 +66,16 @@ void WorldPicture::cellRow(std::uint32_t row, std::uint32_t tileRow, std::uint8_
         }
         if (options_.grid && c + 1 < cols_) *line++ = *options_.grid;
     }
+}
+
+void WorldPicture::row(std::uint32_t y, std::uint8_t* line) const {
+    const std::uint32_t drawn = tileH_ * options_.scale;
+    const std::uint32_t band = drawn + (options_.grid ? 1 : 0);
+    if (y % band == drawn) {
+        std::memset(line, *options_.grid, width_);
+        return;
+    }
+    cellRow(y / band, y % band / options_.scale, line);
 }
 
 void WorldPicture::rows(const std::function<void(const std::uint8_t*)>& sink) const {

@@ -13,6 +13,9 @@ struct PictureOptions {
     unsigned scale = 1;                  // each pixel repeated scale x scale times
     std::optional<std::uint8_t> empty;   // index for empty cells; none: transparent
     std::optional<std::uint8_t> grid;    // index of a one-pixel line between cells
+    // transparentIndex is transparent whatever the cells: the world is one
+    // of many in a picture with room between them.
+    bool amongOthers = false;
 };
 
 // Cells that name a tile past the end of the set are drawn grey, as the
@@ -39,6 +42,8 @@ public:
 
     // Hands every row, top to bottom, to `sink`; each is width() indices.
     void rows(const std::function<void(const std::uint8_t*)>& sink) const;
+    // Row y (below height()) into `line`, width() indices.
+    void row(std::uint32_t y, std::uint8_t* line) const;
 
 private:
     void cellRow(std::uint32_t row, std::uint32_t tileRow, std::uint8_t* line) const;

@@ -309,13 +309,13 @@ TEST(PavmapProgram, PrintsTheBuildsVersionAndEachSubcommandsHelpEndsWithExamples
     for (const std::string command : {"render", "export", "resize", "info", "import", "palette"}) {
         const auto help = runPavmap(dir.path(), {command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
-        // The last lines are "Examples:" and one or two runs of this subcommand.
+        // The last lines are "Examples:" and one to three runs of this subcommand.
         const std::size_t at = help.output.rfind("\nExamples:\n");
         ASSERT_NE(at, std::string::npos) << help.output;
         std::istringstream tail(help.output.substr(at + 11));
         std::vector<std::string> lines;
         for (std::string line; std::getline(tail, line);) lines.push_back(line);
-        EXPECT_TRUE(lines.size() == 1 || lines.size() == 2) << help.output;
+        EXPECT_TRUE(lines.size() >= 1 && lines.size() <= 3) << help.output;
         for (const std::string& line : lines)
             EXPECT_EQ(line.rfind("  pavmap " + command + " ", 0), 0u) << line;
     }

@@ -149,5 +149,86 @@ TEST(TiledJudgesDemo, TmxRasterizerDrawsTheDemoWorldAsRenderDoes) {
     EXPECT_EQ(firstDifference(*ours, *theirs), "");
 }
 
+// A game of three worlds on one tile set, the last naming tiles past its end,
+// exported with one tileset file and a world file: Tiled's programs draw
+// each map, Tiled's own save of it and the world as pavmap renders them, and
+// what Tiled saved, tileset and map, imports as the world it came from.
+class TiledJudgesGame : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TiledJudgesGame, OneTilesetFileAndTheWorldAreDrawnAsRenderDrawsThem) {
+    const std::string notation = GetParam();  // tmx or tmj
+    const std::string tileset = notation == "tmx" ? "tsx" : "tsj";
+    // Tiled's names of the formats.
+    const std::string mapFormat = notation == "tmx" ? "tmx" : "json";
+    const std::string tilesetFormat = notation == "tmx" ? "tsx" : "json";
+    test_support::ScratchDir dir{"pavmap-peers"};
+    writeTiles(dir / "set.til", 8, 8, 10, 7);
+    const std::vector<std::string> worlds = {"b.wld", "a.wld", "c.wld"};
+    for (std::size_t k = 0; k < worlds.size(); ++k) {
+        const Bytes values = k == 2 ? Bytes{0, 9, 12, 255} : Bytes{0, 3, 9, 255};
+        writeWld(dir / worlds[k], "set.til", std::uint16_t(6 + 3 * k), std::uint16_t(5 + k),
+                 someCells(std::uint32_t(6 + 3 * k) * (5 + k), values, unsigned(k)));
+    }
+    std::vector<std::string> args = {"export"};
+    args.insert(args.end(), worlds.begin(), worlds.end());
+    args.insert(args.end(), {"-o", "maps", "--tileset-file", "--world", "maps/game.world"});
+    if (notation == "tmj") args.push_back("--json");
+    const auto exported = runPavmap(dir.path(), args);
+    ASSERT_EQ(exported.status, 0) << exported.errors;
+    // One tileset for the game, and no other.
+    EXPECT_TRUE(std::filesystem::exists(dir / ("maps/set." + tileset)));
+    EXPECT_EQ(readText(dir / ("maps/a." + notation)).find("\"columns\""), std::string::npos);
+
+    // Tiled writes the tileset anew; the maps refer to it. (Run in the
+    // tileset's folder: Tiled 1.8 writes a JSON tileset's image from the
+    // current folder rather than from the file's.)
+    const std::string ours = "set." + tileset;
+    const auto resaved = runTiled(TILED_PATH, dir / "maps",
+                                  {"--export-tileset", tilesetFormat, ours, "saved." + tileset});
+    ASSERT_EQ(resaved.status, 0) << resaved.errors;
+    std::filesystem::rename(dir / ("maps/saved." + tileset), dir / ("maps/" + ours));
+    std::filesystem::create_directory(dir / "back");
+
+    for (const std::string& world : worlds) {
+        const std::string name = world.substr(0, 1);
+        const std::string map = "maps/" + name + "." + notation;
+        const std::string saved = "maps/" + name + "-tiled." + notation;
+        ASSERT_EQ(runPavmap(dir.path(), {"render", world, "-o", name + ".png"}).status, 0);
+        const auto tiled = runTiled(TILED_PATH, dir.path(), {"--export-map", mapFormat, map, saved});
+        ASSERT_EQ(tiled.status, 0) << tiled.errors;
+        EXPECT_NE(readText(dir / saved).find("set." + tileset), std::string::npos) << saved;
+        for (const std::string& drawn : {map, saved}) {
+            const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {drawn, "tiled.png"});
+            ASSERT_EQ(raster.status, 0) << raster.errors;
+            const auto picture = readRgba(dir / (name + ".png"));
+            const auto theirs = readRgba(dir / "tiled.png");
+            ASSERT_TRUE(picture && theirs);
+            EXPECT_EQ(firstDifference(*picture, *theirs), "") << drawn;
+        }
+        const auto back = runPavmap(dir.path(), {"import", saved, "-o", "back/" + world});
+        ASSERT_EQ(back.status, 0) << back.errors;
+        EXPECT_EQ(readBytes(dir / ("back/" + world)), readBytes(dir / world)) << world;
+        EXPECT_EQ(readBytes(dir / "back/set.til"), readBytes(dir / "set.til"));
+    }
+
+    // The world: the three maps in name order, as render --world draws them.
+    args = {"render"};
+    args.insert(args.end(), worlds.begin(), worlds.end());
+    args.insert(args.end(), {"--world", "game.png"});
+    ASSERT_EQ(runPavmap(dir.path(), args).status, 0);
+    const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {"maps/game.world", "world.png"});
+    ASSERT_EQ(raster.status, 0) << raster.errors;
+    const auto picture = readRgba(dir / "game.png");
+    const auto theirs = readRgba(dir / "world.png");
+    ASSERT_TRUE(picture && theirs);
+    EXPECT_EQ(firstDifference(*picture, *theirs), "");
+    const nlohmann::json world = readJson(dir / "maps/game.world");
+    ASSERT_EQ(world["maps"].size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(world["maps"][k]["fileName"], std::string(1, char('a' + k)) + "." + notation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, TiledJudgesGame, ::testing::Values("tmx", "tmj"));
+
 }  // namespace
 }  // namespace pavmap_test

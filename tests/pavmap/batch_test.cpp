@@ -1,0 +1,324 @@
+// pavmap's subcommands over many files at once: the same files as one call a
+// file, at any number of jobs; a failure among good files; the rules of -o as
+// a folder; and the progress line, on a terminal only.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "map_files.h"
+#include "support/scratch_dir.h"
+
+namespace pavmap_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under `dir`, by its path from there, with its bytes.
+std::map<std::string, Bytes> filesUnder(const fs::path& dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(dir).string()] = readBytes(entry.path().string());
+    return files;
+}
+
+std::vector<std::string> worldNames(int count) {
+    std::vector<std::string> names;
+    for (int k = 0; k < count; ++k) names.push_back("w" + std::to_string(k) + ".wld");
+    return names;
+}
+
+// Seven worlds of different sizes in `dir`/in, all but the last on set.til,
+// the last on other.til; none names a tile past the end of its set. A third
+// tile set, third.til, stands beside them.
+std::vector<std::string> writeGame(const std::string& dir) {
+    fs::create_directory(dir + "/in");
+    writeTiles(dir + "/in/set.til", 8, 8, 12, 3);
+    writeTiles(dir + "/in/other.til", 16, 16, 5, 4);
+    writeTiles(dir + "/in/third.til", 5, 7, 30, 5);
+    std::vector<std::string> inputs;
+    const auto names = worldNames(7);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool other = k + 1 == names.size();
+        const std::uint16_t cols = std::uint16_t(3 + k), rows = std::uint16_t(9 - k);
+        writeWld(dir + "/in/" + names[k], other ? "other.til" : "set.til", cols, rows,
+                 someCells(cols * rows, other ? Bytes{0, 4, 255} : Bytes{0, 5, 11, 255},
+                           unsigned(k)));
+        inputs.push_back("in/" + names[k]);
+    }
+    return inputs;
+}
+
+// "" when the two folders hold the same files, else the first that differs.
+std::string firstDifference(const fs::path& ours, const fs::path& theirs) {
+    const auto a = filesUnder(ours), b = filesUnder(theirs);
+    for (const auto& [name, bytes] : a) {
+        const auto other = b.find(name);
+        if (other == b.end()) return name + " only in " + ours.string();
+        if (other->second != bytes) return name + " differs";
+    }
+    for (const auto& [name, bytes] : b)
+        if (!a.contains(name)) return name + " only in " + theirs.string();
+    return "";
+}
+
+struct BatchCase {
+    const char* name;
+    std::vector<std::string> before;  // run once on in/ first, its outputs inputs here
+    std::vector<std::string> args;    // the subcommand and its options
+    std::string inputExtension;       // the files of in/ to give, by extension
+    std::string outputExtension;      // of a single call's output ("" for none)
+};
+std::ostream& operator<<(std::ostream& out, const BatchCase& c) { return out << c.name; }
+
+class BatchOfFiles : public ::testing::TestWithParam<BatchCase> {};
+
+// One call a file into one/, then a batch into jobs1/ and jobs8/: the same
+// files, byte for byte.
+TEST_P(BatchOfFiles, WritesWhatOneCallAFileWritesAtAnyNumberOfJobs) {
+    const BatchCase& c = GetParam();
+    test_support::ScratchDir dir{"pavmap-batch"};
+    const std::vector<std::string> inputs = writeGame(dir.path().string());
+    if (!c.before.empty()) {
+        std::vector<std::string> args = c.before;
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(), {"-o", "in"});
+        const auto before = runPavmap(dir.path(), args);
+        ASSERT_EQ(before.status, 0) << before.errors;
+    }
+    std::vector<std::string> given;
+    for (const auto& entry : fs::directory_iterator(dir / "in"))
+        if (entry.path().extension() == c.inputExtension)
+            given.push_back("in/" + entry.path().filename().string());
+    std::sort(given.begin(), given.end());
+    ASSERT_GT(given.size(), 2u);
+
+    fs::create_directory(dir / "one");
+    std::string oneOutput;
+    for (const std::string& input : given) {
+        std::vector<std::string> args = c.args;
+        args.push_back(input);
+        // The folder of a single call is where its output would go.
+        const std::string name = fs::path(input).stem().string();
+        const std::string out = "one/" + name + c.outputExtension;
+        if (!c.outputExtension.empty()) args.insert(args.end(), {"-o", out});
+        const auto run = runPavmap(dir.path(), args);
+        ASSERT_EQ(run.status, 0) << input << ": " << run.errors;
+        oneOutput += run.output;
+    }
+    for (const char* jobs : {"1", "8"}) {
+        const std::string folder = std::string("jobs") + jobs;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), given.begin(), given.end());
+        args.insert(args.end(), {"--jobs", jobs});
+        if (!c.outputExtension.empty()) args.insert(args.end(), {"-o", folder});
+        const auto run = runPavmap(dir.path(), args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");  // nothing but the work: no progress line in a pipe
+        if (c.args.front() == "info") {
+            // One array of what each call printed alone.
+            nlohmann::json each = nlohmann::json::array();
+            std::istringstream objects(oneOutput);
+            for (;;) {
+                nlohmann::json one;
+                try {
+                    objects >> one;
+                } catch (const nlohmann::json::parse_error&) {
+                    break;
+                }
+                each.push_back(one);
+            }
+            EXPECT_EQ(nlohmann::json::parse(run.output), each);
+            EXPECT_EQ(each.size(), given.size());
+        } else {
+            EXPECT_EQ(firstDifference(dir / folder, dir / "one"), "") << folder;
+        }
+    }
+}
+
+const BatchCase batchCases[] = {
+    {"render", {}, {"render", "--scale", "2"}, ".wld", ".png"},
+    {"render_tile_sets", {}, {"render", "--grid"}, ".til", "-tiles.png"},
+    {"export", {}, {"export"}, ".wld", ".tmx"},
+    {"export_json_tileset_files", {}, {"export", "--tileset-file", "--json"}, ".wld", ".tmj"},
+    {"resize", {}, {"resize", "--size", "6x6", "--crop", "--anchor", "centre"}, ".wld", ".wld"},
+    {"info", {}, {"info", "--json"}, ".wld", ""},
+    {"import_maps", {"export"}, {"import"}, ".tmx", ".wld"},
+    {"import_sheets", {"render"}, {"import", "--tile", "8x8", "--crop"}, ".png", ".til"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, BatchOfFiles, ::testing::ValuesIn(batchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lines of `text`.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(BatchFailures, EachFailingFileHasOneLineAndTheOthersAreDone) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    const auto inputs = writeGame(dir.path().string());
+    Bytes cut = readBytes(dir / inputs[2]);
+    cut.pop_back();
+    writeBytes(dir / "in/cut.wld", cut);
+    writeWld(dir / "in/lost.wld", "gone.til", 2, 2, {0, 0, 0, 0});
+    const auto run = runPavmap(dir.path(), {"render", "in/w0.wld", "in/cut.wld", "in/w1.wld",
+                                            "in/missing.wld", "in/lost.wld", "in/w2.wld",
+                                            "--jobs", "3", "-o", "out"});
+    EXPECT_EQ(run.status, 1);
+    const auto lines = linesOf(run.errors);
+    ASSERT_EQ(lines.size(), 3u) << run.errors;
+    // In the order the files were given, each naming its file.
+    EXPECT_EQ(lines[0].rfind("pavmap: in/cut.wld: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("pavmap: in/missing.wld: cannot open", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("pavmap: in/lost.wld: gone.til: No such file", 0), 0u) << lines[2];
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : filesUnder(dir / "out")) written.push_back(name);
+    EXPECT_EQ(written, (std::vector<std::string>{"w0.png", "w1.png", "w2.png"}));
+
+    // info --json: the array of the good files, the failures on standard error.
+    const auto info = runPavmap(dir.path(), {"info", "in/w0.wld", "in/cut.wld", "in/w1.wld", "--json"});
+    EXPECT_EQ(info.status, 1);
+    EXPECT_EQ(linesOf(info.errors).size(), 1u) << info.errors;
+    const auto facts = nlohmann::json::parse(info.output);
+    ASSERT_EQ(facts.size(), 2u);
+    EXPECT_EQ(facts[0]["path"], "in/w0.wld");
+    EXPECT_EQ(facts[1]["path"], "in/w1.wld");
+}
+
+struct FolderRule {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // a part of the one line on standard error; "" for none
+    std::vector<std::string> written;  // the files there are afterwards under out/
+};
+std::ostream& operator<<(std::ostream& out, const FolderRule& c) { return out << c.name; }
+
+class OutputFolder : public ::testing::TestWithParam<FolderRule> {};
+
+TEST_P(OutputFolder, FollowsTheRulesOfOneOrManyFiles) {
+    const FolderRule& rule = GetParam();
+    test_support::ScratchDir dir{"pavmap-batch"};
+    writeGame(dir.path().string());
+    fs::create_directories(dir / "in/sub");
+    fs::copy_file(dir / "in/w0.wld", dir / "in/sub/w0.wld");
+    fs::copy_file(dir / "in/set.til", dir / "in/sub/set.til");
+    fs::create_directory(dir / "out");
+    writeBytes(dir / "out/file.png", {1, 2, 3});
+    const auto before = filesUnder(dir.path());
+
+    const auto run = runPavmap(dir.path(), rule.args);
+    EXPECT_EQ(run.status, rule.status) << run.errors;
+    if (rule.message.empty()) {
+        EXPECT_EQ(run.errors, "");
+    } else {
+        EXPECT_NE(run.errors.find(rule.message), std::string::npos) << run.errors;
+        EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
+    }
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : filesUnder(dir / "out")) written.push_back(name);
+    EXPECT_EQ(written, rule.written);
+    if (rule.status != 0) {  // refused before any work: nothing changed
+        EXPECT_EQ(filesUnder(dir.path()), before);
+    }
+}
+
+const FolderRule folderRules[] = {
+    {"one_file_o_names_the_file", {"render", "in/w0.wld", "-o", "out/picture.png"}, 0, "",
+     {"file.png", "picture.png"}},
+    {"many_files_o_names_a_folder", {"render", "in/w0.wld", "in/w1.wld", "-o", "out"}, 0, "",
+     {"file.png", "w0.png", "w1.png"}},
+    {"a_missing_folder_is_made", {"render", "in/w0.wld", "in/w1.wld", "-o", "out/new/deeper"}, 0,
+     "", {"file.png", "new/deeper/w0.png", "new/deeper/w1.png"}},
+    {"a_file_where_the_folder_belongs",
+     {"render", "in/w0.wld", "in/w1.wld", "-o", "out/file.png"}, 1,
+     "out/file.png: is not a folder", {"file.png"}},
+    {"a_file_where_the_folder_belongs_export",
+     {"export", "in/w0.wld", "in/w1.wld", "-o", "out/file.png"}, 1,
+     "out/file.png: is not a folder", {"file.png"}},
+    {"two_files_one_output", {"render", "in/w0.wld", "in/w1.wld", "in/sub/w0.wld", "-o", "out"},
+     1, "out/w0.png: would be written for both in/w0.wld and in/sub/w0.wld", {"file.png"}},
+    {"one_file_twice", {"info", "in/w0.wld", "in/w0.wld"}, 0, "", {"file.png"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, OutputFolder, ::testing::ValuesIn(folderRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs pavmap in `dir` with its standard error on a pseudo-terminal; all
+// that it wrote there.
+std::string errorsOnTerminal(const std::string& dir, const std::vector<std::string>& args,
+                             int& status) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    test_support::RunOptions options;
+    options.output = test_support::nullStream;
+    options.errors = slave;
+    const pid_t pid = test_support::startProgram(PAVMAP_PATH, args, dir, options);
+    ::close(slave);
+    std::string seen;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // EIO once the program has closed its side
+        seen.append(buffer, std::size_t(n));
+    }
+    ::close(master);
+    status = test_support::waitProgram(pid);
+    return seen;
+}
+
+TEST(ProgressLine, IsShownOnATerminalOnlyForManyFilesAndClearedAtTheEnd) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    writeGame(dir.path().string());
+    const std::vector<std::string> three = {"render", "in/w0.wld", "in/w1.wld", "in/w2.wld",
+                                            "-o", "out", "--jobs", "2"};
+    int status = -1;
+    const std::string shown = errorsOnTerminal(dir.path().string(), three, status);
+    EXPECT_EQ(status, 0);
+    // Written over in place: done of the total, a file, the time.
+    EXPECT_NE(shown.find("\r\x1b[Kpavmap: 0/3 in/w"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("pavmap: 2/3 in/w"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 0.0 s"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+    // Cleared at the end, and every file done.
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K");
+    EXPECT_EQ(filesUnder(dir / "out").size(), 3u);
+
+    // A failure's line stands on a line of its own, the progress line cleared first.
+    writeBytes(dir / "in/bad.wld", {1, 2, 3});
+    std::vector<std::string> failing = three;
+    failing.insert(failing.begin() + 2, "in/bad.wld");
+    const std::string mixed = errorsOnTerminal(dir.path().string(), failing, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(mixed.find("\r\x1b[Kpavmap: in/bad.wld: "), std::string::npos) << mixed;
+
+    // Not with -q, not for one file, and never in a pipe.
+    std::vector<std::string> quiet = three;
+    quiet.insert(quiet.begin(), "-q");
+    EXPECT_EQ(errorsOnTerminal(dir.path().string(), quiet, status), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errorsOnTerminal(dir.path().string(), {"render", "in/w0.wld", "-o", "out/one.png"},
+                               status),
+              "");
+    EXPECT_EQ(status, 0);
+    const auto piped = runPavmap(dir.path(), three);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.errors, "");
+}
+
+}  // namespace
+}  // namespace pavmap_test
