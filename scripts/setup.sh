@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libxtst-dev libxdamage-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils valgrind
   libcli11-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev liblcms2-dev tiled gimp
-  emscripten binaryen chromium dpkg-dev debian-archive-keyring
+  emscripten binaryen chromium dpkg-dev debian-archive-keyring npm
   g++-mingw-w64-x86-64 mingw-w64-tools wine64 wine zip
   icoutils libxml2-utils
   scdoc man-db xdg-user-dirs desktop-file-utils appstream debhelper lintian git
