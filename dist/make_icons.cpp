@@ -92,6 +92,15 @@ void writePng(const std::filesystem::path& path, unsigned size) {
     file.commit();
 }
 
+// Writes `size` bytes at `data` as the file `path`, making its folders.
+void writeFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::filesystem::create_directories(path.parent_path());
+    pavmap::OutputFile file(path.string(), {});
+    file.write(data, size);
+    file.finish();
+    file.commit();
+}
+
 // Little-endian fields of the .ico's headers.
 void put16(std::vector<std::uint8_t>& out, unsigned v) {
     out.push_back(std::uint8_t(v));
@@ -105,7 +114,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // One image of the .ico: a bitmap header (twice the height, for the picture
 // and its mask), the palette as blue, green, red and a zero, the pixels'
 // entries from the bottom row up, then the mask, a bit a pixel, set where
-// the icon is transparent; each row of either padded to 4 bytes.
+// the icon is transparent, each of its rows padded to 4 bytes (the entries'
+// rows need no padding: every size is a multiple of 4).
 std::vector<std::uint8_t> icoImage(unsigned size) {
     const std::vector<std::uint8_t> pixels = draw(size);
     const auto rgb = palette::widened(builtinPalette);
@@ -124,7 +134,7 @@ std::vector<std::uint8_t> icoImage(unsigned size) {
     put32(out, 0);
     for (unsigned e = 0; e < palette::entries; ++e)
         out.insert(out.end(), {rgb[3 * e + 2], rgb[3 * e + 1], rgb[3 * e], 0});
-    for (unsigned y = size; y-- > 0;)  // sizes are multiples of 4: no padding
+    for (unsigned y = size; y-- > 0;)
         out.insert(out.end(), pixels.begin() + y * size, pixels.begin() + (y + 1) * size);
     for (unsigned y = size; y-- > 0;) {
         std::vector<std::uint8_t> row(maskRow);
@@ -156,11 +166,7 @@ void writeIco(const std::filesystem::path& path, const std::vector<unsigned>& si
         offset += std::uint32_t(images[i].size());
     }
     for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
-    std::filesystem::create_directories(path.parent_path());
-    pavmap::OutputFile file(path.string(), {});
-    file.write(out.data(), out.size());
-    file.finish();
-    file.commit();
+    writeFile(path, out.data(), out.size());
 }
 
 std::string colour(std::uint8_t entry) {
@@ -188,11 +194,7 @@ void writeSvg(const std::filesystem::path& path) {
            "\" width=\"" + u(cell) + "\" height=\"" + u(cell) + "\" fill=\"none\" stroke=\"" +
            colour(highlight) + "\" stroke-width=\"8\"/>\n";
     svg += "</svg>\n";
-    std::filesystem::create_directories(path.parent_path());
-    pavmap::OutputFile file(path.string(), {});
-    file.write(svg.data(), svg.size());
-    file.finish();
-    file.commit();
+    writeFile(path, svg.data(), svg.size());
 }
 
 }  // namespace

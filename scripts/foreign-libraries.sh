@@ -62,17 +62,22 @@ done
 
 declare -A version folder
 if [ ${#built[@]} -gt 0 ]; then
-    if sources=$("$source_dir/scripts/debian-sources.sh" "$dest/sources" "${built[@]}" 2>"$dest/sources.log"); then
+    if sources=$("$source_dir/scripts/debian-sources.sh" "$dest/sources" "${built[@]}" \
+        2>"$dest/sources.log"); then
         while read -r package package_version package_folder; do
             version[$package]=$package_version
             folder[$package]=$package_folder
         done <<<"$sources"
     else
         for package in "${built[@]}"; do
-            [ -f "$prefix/built/$package" ] ||
-                { cat "$dest/sources.log" >&2; echo "$0: no $package built for $target, and Debian's sources out of reach" >&2; exit 1; }
+            if [ ! -f "$prefix/built/$package" ]; then
+                cat "$dest/sources.log" >&2
+                echo "$0: no $package built for $target, and Debian's sources out of reach" >&2
+                exit 1
+            fi
         done
-        echo "$0: Debian's sources out of reach: the libraries built for $target last time serve" >&2
+        echo "$0: Debian's sources out of reach ($dest/sources.log):" \
+            "the libraries built for $target last time serve" >&2
         built=()
     fi
 fi
@@ -88,7 +93,10 @@ for package in "${built[@]}"; do
     stamp[$package]="$package ${version[$package]}"
     if [ -n "${built_on[$package]:-}" ]; then
         base=${built_on[$package]}
-        [ -n "${stamp[$base]:-}" ] || { echo "$0: $package is built on $base: name $base before it" >&2; exit 2; }
+        if [ -z "${stamp[$base]:-}" ]; then
+            echo "$0: $package is built on $base: name $base before it" >&2
+            exit 2
+        fi
         stamp[$package]+=", ${stamp[$base]}"
     fi
     [ "$(cat "$prefix/built/$package" 2>/dev/null)" = "${stamp[$package]}" ] && continue

@@ -48,7 +48,8 @@ for exe in editor/app/pavonel.exe editor/app/pavonel-headless.exe converter/pavc
     # The version's texts, in UTF-16, each name followed by its value; the
     # words of the headers between them end up as lines of their own, or as
     # none.
-    texts=$(wrestool -x --raw --type=16 "$program" | iconv -c -f UTF-16LE -t UTF-8 | tr -cs '[:print:]' '\n')
+    texts=$(wrestool -x --raw --type=16 "$program" | iconv -c -f UTF-16LE -t UTF-8 |
+        tr -cs '[:print:]' '\n')
     value() { grep -A1 -x "$1" <<<"$texts" | sed -n 2p; }
     [ "$(value ProductVersion)" = "$version" ] || fail "product version '$(value ProductVersion)', not $version"
     [ "$(value FileVersion)" = "$version" ] || fail "file version '$(value FileVersion)', not $version"
