@@ -110,6 +110,8 @@ void importMapFile(const ImportOptions& options, const Context& context,
     job.transparentIndex = std::uint8_t(options.transparent);
     job.alphaThreshold = alphaThresholdOf(options);
     const MapReport r = importMap(job, palette);
+    if (!r.columnsWarning.empty())
+        std::fprintf(stderr, "pavmap: warning: %s\n", shownText(r.columnsWarning).c_str());
     if (!r.unusableName.empty())
         emit(stderr, "pavmap: warning: " + shownName(job.map) + ": the map names its tile set " +
                          quoted(r.unusableName) + ", which is not a file name of its own; the tile set is " +

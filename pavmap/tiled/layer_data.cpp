@@ -71,11 +71,10 @@ bool decimalNumber(const std::string& text, double& number) {
 
 // Why an item of CSV data is no tile id: a number is told by what it is
 // short of, anything else is quoted.
-std::string notTileId(std::string_view item) {
+std::string notTileId(const std::string& text) {
     double number = 0;
-    const std::string text(item);
     if (decimalNumber(text, number) && std::isfinite(number))
-        return notWholeNumber(text, number != std::trunc(number));
+        return numberProblem(number, text);
     return "is " + quoted(text) + ", not a tile id";
 }
 
@@ -94,12 +93,19 @@ std::vector<std::uint32_t> csvIds(std::string_view text, std::size_t cells,
         std::uint32_t id = 0;
         const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), id);
         const std::size_t stop = std::min(text.find_first_of(", \t\r\n", i), text.size());
-        if (error != std::errc() || std::size_t(end - text.data()) != stop)
-            refuse(where, "cell " + std::to_string(ids.size()) + " of the layer data " +
-                              notTileId(text.substr(i, stop - i)));
+        if (error != std::errc() || std::size_t(end - text.data()) != stop) {
+            // A whole number written otherwise (30.0, 3e1, -0) is that number.
+            const std::string item(text.substr(i, stop - i));
+            double number = 0;
+            if (!decimalNumber(item, number) || !std::isfinite(number) ||
+                !numberProblem(number, item).empty())
+                refuse(where, "cell " + std::to_string(ids.size()) + " of the layer data " +
+                                  notTileId(item));
+            id = std::uint32_t(number);
+        }
         ids.push_back(id);
         if (ids.size() > cells) break;
-        i = std::size_t(end - text.data());
+        i = stop;
         skipBlanks();
         if (i < text.size()) {
             if (text[i] != ',')

@@ -48,17 +48,27 @@ ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const 
     const TiledTileset& ts = map.tileset;
     PngSheet sheet(ts.image);
     SheetGrid grid = ts.grid;
-    if (!ts.hasColumns) grid.columns = fitting(sheet.width(), grid.margin, grid.tileW, grid.spacing);
-    if (!ts.hasCount)
-        grid.count = grid.columns * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
-    if (ts.ownTiles && *ts.ownTiles > grid.count)
+    // Tiled takes the columns from the image, whatever the tileset says, and
+    // so does the import; a tileset that says otherwise is told of.
+    grid.columns = fitting(sheet.width(), grid.margin, grid.tileW, grid.spacing);
+    if (ts.hasColumns && ts.grid.columns != grid.columns)
+        world.columnsWarning = shownName(ts.where) + ": the tileset gives " +
+                               std::to_string(ts.grid.columns) + " columns, its image holds " +
+                               std::to_string(grid.columns) + "; the image's are taken, as Tiled takes them";
+    // Counted in full width: a tall image of many columns holds more tiles
+    // than 32 bits count.
+    const std::uint64_t imageTiles =
+        std::uint64_t(grid.columns) * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
+    std::uint64_t count = ts.hasCount ? ts.grid.count : imageTiles;
+    if (ts.ownTiles && *ts.ownTiles > count)
         throw Failure(ts.where + ": the tileset's " + tilCountProperty + " is " +
                       std::to_string(*ts.ownTiles) + ", more than its image's " +
-                      std::to_string(grid.count) + " tiles");
-    if (ts.ownTiles) grid.count = *ts.ownTiles;
-    if (grid.count > wld::placeableTiles)
-        throw Failure(ts.where + ": the tileset's image holds " + std::to_string(grid.count) +
+                      std::to_string(count) + " tiles");
+    if (ts.ownTiles) count = *ts.ownTiles;
+    if (count > wld::placeableTiles)
+        throw Failure(ts.where + ": the tileset's image holds " + std::to_string(count) +
                           " tiles; a world can use at most " + std::to_string(wld::placeableTiles));
+    grid.count = std::uint32_t(count);
 
     const auto header = til::encodeHeader(std::uint8_t(grid.tileW), std::uint8_t(grid.tileH));
     world.til.assign(header.begin(), header.end());
@@ -128,6 +138,7 @@ MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     report.tiles = world.tiles;
     report.tileSet = tilPath;
     report.stats = world.stats;
+    report.columnsWarning = world.columnsWarning;
     report.pastEnd = std::uint32_t(std::count_if(world.cells.begin(), world.cells.end(), [&](std::uint8_t c) {
         return c != wld::emptyCell && c >= world.tiles;
     }));

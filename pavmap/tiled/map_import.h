@@ -30,6 +30,7 @@ struct ImportedWorld {
     std::vector<std::uint8_t> til;    // the whole TIL file
     std::uint32_t tiles = 0;
     MatchStats stats;  // what a nearest match did
+    std::string columnsWarning;  // the tileset's columns differ from its image's; "" where not
 };
 
 struct MapReport {
@@ -40,6 +41,7 @@ struct MapReport {
     std::uint32_t pastEnd = 0;  // cells naming a tile the tileset does not have
     std::uint32_t onPadding = 0;  // of which cells on a tile marked as padding
     MatchStats stats;
+    std::string columnsWarning;  // as ImportedWorld's
 };
 
 // The TIL's path for a WLD written at `wld`: the same name ending in .til.

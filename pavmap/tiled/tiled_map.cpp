@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -41,8 +42,11 @@ std::string orientationRefusal(const std::string& orientation) {
     return "a map of orientation " + quoted(orientation) + " (only orthogonal maps are supported)";
 }
 
-std::string notWholeNumber(const std::string& shown, bool fraction) {
-    return "is " + shown + (fraction ? ", not a whole number" : ", not a whole number from 0 to 4294967295");
+std::string numberProblem(double value, const std::string& shown) {
+    if (value != std::trunc(value)) return "is " + shown + ", not a whole number";
+    if (value < 0) return "is " + shown + ", less than 0";
+    if (value > 4294967295.0) return "is " + shown + ", more than 4294967295";
+    return "";
 }
 
 std::string validUtf8(const std::string& bytes) {

@@ -73,9 +73,11 @@ std::string quoted(const std::string& text);
 // Why a map of this orientation is refused ("a hexagonal map ...").
 std::string orientationRefusal(const std::string& orientation);
 
-// The reason for a number that is no tile id: `shown` as the message quotes
-// it, `fraction` when it has one.
-std::string notWholeNumber(const std::string& shown, bool fraction);
+// What keeps the finite number `value` (`shown` as the message quotes it)
+// from being a whole number from 0 to 4294967295 ("is 2.5, not a whole
+// number", "is -3, less than 0"); "" when nothing does (30.0, 3e1 and -0 are
+// whole numbers).
+std::string numberProblem(double value, const std::string& shown);
 
 // Flag bits of a global tile id: flipped horizontally, vertically,
 // diagonally, and rotated (hexagonal maps).

@@ -39,9 +39,12 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t, const std::string& token,
+                     const nlohmann::detail::exception& error) override {
+        if (error.id == 406) tooLarge = token;  // a number past what a double holds
         return false;
     }
+    std::string tooLarge;
 
 private:
     std::size_t depth_ = 0;
@@ -66,6 +69,9 @@ json parse(const std::string& text, const std::string& path) {
     if (measure.values > maxItems)
         refuse(path, "holds more than " + std::to_string(maxItems) +
                          " JSON values, far more than a Tiled map");
+    if (!measure.tooLarge.empty())
+        refuse(path, "holds the number " + shownText(measure.tooLarge, 32) +
+                         ", larger than any number can be read (a map's are at most 4294967295)");
     if (!wellFormed) refuse(path, "not well-formed JSON");
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded()) refuse(path, "not well-formed JSON");
@@ -89,9 +95,12 @@ std::string shown(const json& value) {
 std::uint32_t asNumber(const json& value, const std::string& what, const std::string& where) {
     if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xffffffffu)
         return value.get<std::uint32_t>();
-    const bool fraction = value.is_number_float() &&
-                          value.get<double>() != std::trunc(value.get<double>());
-    refuse(where, what + " " + notWholeNumber(shown(value), fraction));
+    if (!value.is_number()) refuse(where, what + " is " + shown(value) + ", not a number");
+    // A whole number written as 30.0, 3e1 or -0 is that number.
+    const double number = value.get<double>();
+    if (const std::string problem = numberProblem(number, shown(value)); !problem.empty())
+        refuse(where, what + " " + problem);
+    return std::uint32_t(number);
 }
 
 // An unsigned member of `object`; `fallback` where it may be left out.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "map_fixtures.h"
+#include "formats/wld_file.h"
 #include "map_files.h"
 #include "support/scratch_dir.h"
 
@@ -157,7 +158,7 @@ std::vector<Case> cases() {
          "pavmap: t/gone.tsj: cannot open: No such file or directory", 1},
         {"SheetTooSmallForTheTileset",
          withMap("m.tmx", replaced(replaced(goodTmx, "tilecount=\"4\"", "tilecount=\"6\""), "columns=\"2\"", "columns=\"3\"")),
-         {"m.tmx"}, "pavmap: four.png: 4 x 4 pixels cannot hold 6 tiles of 2 x 2 in 3 columns", 1},
+         {"m.tmx"}, "pavmap: four.png: 4 x 4 pixels cannot hold 6 tiles of 2 x 2 in 2 columns", 1},
         {"MarginLeavesNoColumn", withMap("m.tmx", replaced(goodTmx, "columns=\"2\"", "margin=\"5\"")),
          {"m.tmx"}, "pavmap: four.png: 4 x 4 pixels cannot hold 4 tiles of 2 x 2 in 0 columns", 1},
         {"FlippedTile", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2147483650,0,4,3,1</data>")), {"m.tmx"},
@@ -185,11 +186,11 @@ std::vector<Case> cases() {
         {"FractionInJson", withMap("m.tmj", tmjWith("\"data\":[1,2,1.5,4,3,1]")), {"m.tmj"},
          "pavmap: m.tmj: layer \"ground\": cell 2 of the layer data is 1.5, not a whole number", 1},
         {"NegativeInCsv", withMap("m.tmx", tmxWith("<data encoding=\"csv\">1,2,-3,4,3,1</data>")), {"m.tmx"},
-         "pavmap: m.tmx: layer \"ground\": cell 2 of the layer data is -3, not a whole number from 0 to 4294967295", 1},
+         "pavmap: m.tmx: layer \"ground\": cell 2 of the layer data is -3, less than 0", 1},
         {"ObjectWhereANumberBelongs", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":{\"a\":[1,2]}")), {"m.tmj"},
-         "pavmap: m.tmj: the map \"width\" is an object, not a whole number from 0 to 4294967295", 1},
+         "pavmap: m.tmj: the map \"width\" is an object, not a number", 1},
         {"LongTextWhereANumberBelongs", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":\"" + std::string(100, 'w') + "\"")), {"m.tmj"},
-         "pavmap: m.tmj: the map \"width\" is \"" + std::string(32, 'w') + "...\", not a whole number from 0 to 4294967295", 1},
+         "pavmap: m.tmj: the map \"width\" is \"" + std::string(32, 'w') + "...\", not a number", 1},
         {"TileLayerInAHiddenGroup",
          withMap("m.tmx", replaced(replaced(goodTmx, " <layer", " <group name=\"outer\"><group name=\"g\" visible=\"0\"><layer"),
                                    "</layer>", "</layer></group></group>")),
@@ -251,6 +252,17 @@ std::vector<Case> cases() {
          {"m.tmx"}, "pavmap: m.tmx: the name \"\\x1B[2Jfour.png\" holds a control character, which no file's name may", 1},
         {"LongImageName", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"" + std::string(10000, 'x') + ".png\"")),
          {"m.tmj"}, "pavmap: " + std::string(200, 'x') + "...: cannot open: File name too long", 1},
+
+        // Numbers in JSON: each refusal says what is wrong with the number
+        {"FractionalSizeInJson", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":2.5")), {"m.tmj"},
+         "pavmap: m.tmj: the map \"width\" is 2.5, not a whole number", 1},
+        {"NegativeSizeInJson", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":-3")), {"m.tmj"},
+         "pavmap: m.tmj: the map \"width\" is -3, less than 0", 1},
+        {"PastFourBillionInJson", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":5e9")), {"m.tmj"},
+         "pavmap: m.tmj: the map \"width\" is 5000000000.0, more than 4294967295", 1},
+        {"PastWhatANumberHoldsInJson", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":1e400")),
+         {"m.tmj"},
+         "pavmap: m.tmj: holds the number 1e400, larger than any number can be read (a map's are at most 4294967295)", 1},
 
         // The command line
         {"SheetWithoutTileSize", {{"s.png", sheet}}, {"s.png"},
@@ -318,6 +330,60 @@ TEST(ImportOutputs, SameBytesStayOthersNeedForce) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.errors, "pavmap: m.wld already exists (--force replaces it)\n");
     EXPECT_EQ(readText(dir / "m.wld"), edited);
+}
+
+// Whole numbers written otherwise (30.0, 3e1, -0), in JSON values and in CSV
+// layer data, are those numbers: the map imports as if written plainly.
+TEST(ImportOutputs, WholeNumbersWrittenOtherwiseAreTaken) {
+    const std::string plain = tmjWith("\"data\":[1,2,0,4,3,1]");
+    const struct {
+        std::string name, text;
+    } rows[] = {
+        {"m.tmj", replaced(replaced(replaced(plain, "\"width\":3", "\"width\":3.0"), "\"height\":2", "\"height\":2e0"),
+                           "\"data\":[1,2,0,4,3,1]", "\"data\":[1.0,2e0,-0,4,3,1]")},
+        {"m.tmj", replaced(plain, "\"columns\":2", "\"columns\":2.0,\"margin\":-0")},
+        {"m.tmx", replaced(tmxWith(csvData), "1,2,0,4,3,1", "1.0,2e0,-0,4,3,1")},
+    };
+    test_support::ScratchDir dir("pavmap-numbers");
+    for (const auto& [name, content] : withMap("good.tmj", plain))
+        std::ofstream(dir / name, std::ios::binary) << content;
+    ASSERT_EQ(runPavmap(dir.path(), {"import", "good.tmj"}).status, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::ofstream(dir / row.name, std::ios::binary) << row.text;
+        const auto run = runPavmap(dir.path(), {"import", row.name, "--force"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(readBytes(dir / "m.til"), readBytes(dir / "good.til"));
+        // The worlds differ only in the tile set they name.
+        EXPECT_EQ(readText(dir / "m.wld").substr(wld::nameSize), readText(dir / "good.wld").substr(wld::nameSize));
+    }
+}
+
+// The tileset's columns come from its image, as Tiled takes them: columns
+// that disagree cut nothing from other places, with a warning; a count of
+// columns too large for 32 bits of tiles takes the image's count.
+TEST(ImportOutputs, ColumnsComeFromTheImage) {
+    const std::string good = tmxWith(csvData);
+    const struct {
+        std::string map;
+        std::string warning;
+    } rows[] = {
+        {replaced(good, "columns=\"2\"", "columns=\"3\""),
+         "pavmap: warning: m.tmx: the tileset gives 3 columns, its image holds 2; the image's are taken, as Tiled takes them\n"},
+        {replaced(replaced(good, "columns=\"2\"", "columns=\"67108865\""), "tilecount=\"4\" ", ""),
+         "pavmap: warning: m.tmx: the tileset gives 67108865 columns, its image holds 2; the image's are taken, as Tiled takes them\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.warning);
+        test_support::ScratchDir dir("pavmap-columns");
+        for (const auto& [name, content] : withMap("m.tmx", row.map))
+            std::ofstream(dir / name, std::ios::binary) << content;
+        const auto run = runPavmap(dir.path(), {"import", "m.tmx", "--force"});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, row.warning);
+        EXPECT_EQ(readBytes(dir / "m.til"), fourTileTil());
+    }
 }
 
 // A map from elsewhere may name any path as its tile set; only a plain file
