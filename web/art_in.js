@@ -42,7 +42,7 @@ var pavonelArtIn = (panel) => {
     const result = await runTool(words, { [name]: bytes });
     if (!result) {
       // The command line's message, with the dialog again to try other answers.
-      sheetDialog.showModal();
+      if (result === null) sheetDialog.showModal();
       return;
     }
     await keepOutputs(name, result.outputs, result.message);

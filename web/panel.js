@@ -30,6 +30,7 @@ var pavonelPanel = (() => {
   function starting(kept = '') {
     lead = kept;
     say('');
+    byId('reload-page').hidden = true;
   }
 
   // An action wired to the page: whatever it throws ends in the notice.
@@ -190,10 +191,19 @@ var pavonelPanel = (() => {
   // beside it.
   const folderFiles = () => Object.fromEntries(pavonelFolder.files().map((n) => [n, pavonelFolder.read(n)]));
 
-  // Runs a tool; on failure shows its message and resolves to null.
+  // Runs a tool; where it fails, shows its message and resolves to null.
+  // Where the tools cannot be loaded, the notice says so, with a button to
+  // reload, and it resolves to false.
   async function runTool(words, inputs) {
     say(`Working: ${words.join(' ')}`);
-    const result = await pavonelTools.run(words, inputs);
+    let result;
+    try {
+      result = await pavonelTools.run(words, inputs);
+    } catch (error) {
+      say(`pavmap and pavconv could not be loaded: ${error.message}. Reload the page to try again.`);
+      byId('reload-page').hidden = false;
+      return false;
+    }
     if (result.status !== 0) {
       say(result.message || `${words[0]} ended with status ${result.status}.`);
       return null;
@@ -327,6 +337,7 @@ var pavonelPanel = (() => {
     e.preventDefault();
     if (e.dataTransfer && e.dataTransfer.files.length) act(addFiles)([...e.dataTransfer.files]);
   });
+  byId('reload-page').addEventListener('click', () => location.reload());
   byId('palette').addEventListener('click', act(downloadPalette));
   byId('download').addEventListener('click', act(downloadSelected));
   byId('rename').addEventListener('click', act(renameSelected));

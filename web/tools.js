@@ -9,19 +9,31 @@ var pavonelTools = (() => {
   let loading = null;  // the module, once fetched and started
   let messages = [];   // what the running program prints, line by line
 
+  // Rejects with the page's words for what went wrong (see page.js's
+  // instantiate), and tries afresh on the next job.
   function load() {
     if (!loading) {
+      const script = document.createElement('script');
+      script.src = 'pavtools.js';
       loading = new Promise((resolve, reject) => {
-        const script = document.createElement('script');
-        script.src = 'pavtools.js';
         script.onload = resolve;
         script.onerror = () => reject(new Error('pavtools.js could not be fetched'));
         document.head.appendChild(script);
-      }).then(() => createPavTools({
-        print: (line) => messages.push(line),
-        printErr: (line) => messages.push(line),
+      }).then(() => new Promise((resolve, reject) => {
+        createPavTools({
+          print: (line) => messages.push(line),
+          printErr: (line) => messages.push(line),
+          instantiateWasm: (imports, receive) => {
+            pavonelPage.instantiate(new URL('pavtools.wasm', script.src), imports)
+              .then(({ instance, module }) => receive(instance, module), reject);
+            return {};
+          },
+        }).then(resolve, reject);
       }));
-      loading.catch(() => { loading = null; });
+      loading.catch(() => {
+        loading = null;
+        script.remove();
+      });
     }
     return loading;
   }
@@ -41,7 +53,8 @@ var pavonelTools = (() => {
   // Runs one command line, `words` with the program's name first ("pavmap" or
   // "pavconv"), in a folder holding `inputs` ({name: Uint8Array}). Resolves to
   // the program's status, what it printed (one string, a line each), and the
-  // files it wrote or changed ({name: Uint8Array}).
+  // files it wrote or changed ({name: Uint8Array}); rejects when the module
+  // cannot be loaded.
   async function run(words, inputs = {}) {
     const tools = await load();
     const { FS } = tools;

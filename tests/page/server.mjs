@@ -13,15 +13,21 @@ const types = {
 };
 
 // `port` 0 takes a free one; a test that stops its server and starts it again
-// gives the port it had, so that the page keeps its origin.
+// gives the port it had, so that the page keeps its origin. A path the test
+// adds to the server's `cutShort` is answered with its whole length but
+// only the first half of its bytes, and the connection dropped.
 export async function serve(folder, port = 0) {
+  const cutShort = new Set();
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
-      response.end(body);
+      response.writeHead(200, {
+        'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': body.length,
+      });
+      if (cutShort.has(path)) response.write(body.subarray(0, body.length >> 1), () => response.destroy());
+      else response.end(body);
     } catch {
       response.writeHead(404);
       response.end();
@@ -31,6 +37,7 @@ export async function serve(folder, port = 0) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     port: server.address().port,
+    cutShort,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   };
 }

@@ -29,8 +29,9 @@ export function scratchFolder(t) {
 // its size, so that every screen pixel is whole pixels of the page.
 // `onNewDocument` is a script the page runs before its own, at every load.
 // `openTab()` opens the editor in another tab of the same browser, alike.
-export async function openEditor(t, { onNewDocument } = {}) {
-  const server = await serve(webBuild);
+// `site` is the folder served, the browser build by default.
+export async function openEditor(t, { onNewDocument, site = webBuild } = {}) {
+  const server = await serve(site);
   t.after(() => server.close());
   const browser = await Browser.launch({ width: 1240, height: 760 });
   t.after(() => browser.close());

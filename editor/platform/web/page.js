@@ -1,7 +1,8 @@
 // The page's side of the browser backend, run before the program starts: the
-// canvas and the text console, and the queue of input events that the
+// canvas and the text console, the queue of input events that the
 // program's idle points take in, held while the folder of files (folder.js)
-// is not here.
+// is not here, and the program's module fetched and started, or the page's
+// word on why it could not be.
 'use strict';
 
 var pavonelPage = (() => {
@@ -394,6 +395,67 @@ var pavonelPage = (() => {
   }
   byId('start-again').addEventListener('click', () => location.reload());
 
+  // ---- starting, or saying why not ---------------------------------------------
+
+  // Fetches and starts a module: resolves to { instance, module }, or
+  // rejects with the page's words for what went wrong (the module could not
+  // be fetched, came damaged, or would not start), the browser's after them.
+  async function instantiate(url, imports) {
+    const name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+    const failed = (what, error) =>
+      new Error(`${name} ${what}` + (error ? ` (${(error && error.message) || error})` : ''));
+    let response, bytes = null;
+    try {
+      response = await fetch(url, { credentials: 'same-origin' });
+      if (!response.ok) throw new Error(`the server answered ${response.status}`);
+      // Compiled as it comes where the server says it is WebAssembly.
+      if (response.headers.get('Content-Type') !== 'application/wasm') bytes = await response.arrayBuffer();
+    } catch (error) {
+      throw failed('could not be fetched', error);
+    }
+    try {
+      return await (bytes ? WebAssembly.instantiate(bytes, imports) : WebAssembly.instantiateStreaming(response, imports));
+    } catch (error) {
+      // A body cut short fails the streaming compile as a TypeError.
+      if (error instanceof WebAssembly.CompileError) throw failed('came damaged', error);
+      if (error instanceof TypeError) throw failed('could not be fetched', error);
+      throw failed('would not start', error);
+    }
+  }
+
+  // The program cannot go on: the page says why, over the screen, with a
+  // button to reload. What the folder holds stays as it was last stored.
+  let failed = false;
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    running = false;
+    if (guarding) window.removeEventListener('beforeunload', askBeforeLeaving);
+    guarding = false;
+    byId('failed-text').textContent = text;
+    byId('failed').hidden = false;
+    const waiters = settledWaiters;
+    settledWaiters = [];
+    waiters.forEach((w) => w());
+  }
+  byId('reload').addEventListener('click', () => location.reload());
+
+  Module.instantiateWasm = (imports, receive) => {
+    instantiate(new URL('pavonel.wasm', document.currentScript.src), imports).then(
+      ({ instance, module }) => receive(instance, module),
+      (error) => fail(`Pavonel could not start: ${error.message}. Reload the page to try again; ` +
+                      'the files of its folder are kept in this browser.'));
+    return {};
+  };
+  // The runtime's own end for a program that aborts, traps or throws.
+  const stopped = (what) => fail(`Pavonel has stopped: its program failed (${what}). Reload the page to start ` +
+                                 'it again; what it saved is kept in this browser.');
+  Module.onAbort = (what) => stopped(String(what || 'it aborted').replace(/^unhandled exception: /, ''));
+  Module.quit = (status, toThrow) => {
+    if (!(toThrow && toThrow.name === 'ExitStatus')) stopped((toThrow && toThrow.message) || toThrow);
+    throw toThrow;
+  };
+
   // What a test or a benchmark asks of the page: whether the program has
   // taken in every event and waits, what is stored, how many frames were
   // drawn and when.
@@ -415,6 +477,8 @@ var pavonelPage = (() => {
     // The part of it after the browser handed the event to the page.
     handlerToPicture: () => (pictureAt >= takenAt ? pictureAt - takenAt : NaN),
     running: () => running,
+    // Whether the page says that the program could not start or has stopped.
+    failed: () => failed,
   };
   window.pavonel = status;
 
@@ -423,6 +487,6 @@ var pavonelPage = (() => {
 
   return {
     nextEvent, checkEventField, numberEventKind, checkEventSize, waitEvent, areaSize, placePicture, present, showDisplay,
-    offerKeyboard, firstPicture,
+    offerKeyboard, firstPicture, instantiate,
   };
 })();
