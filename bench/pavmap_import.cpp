@@ -1,6 +1,6 @@
 // pavmap import of a 4096 x 4096 sheet of 32 x 32 tiles, indexed and RGBA,
 // beside libpng decoding the same file row by row with nothing else done; an
-// RGBA sheet off the palette imported with --nearest and with --dither beside
+// RGBA sheet off the palette imported with --nearest and with both dithers beside
 // that decode plus the safe write of the TIL; then the peak resident memory of
 // the pavmap program importing each, beside the 16 MiB of palette indices the
 // sheet holds. Each goal is printed with its ratio and whether it holds;
@@ -32,7 +32,7 @@ namespace {
 constexpr std::uint32_t side = 4096;
 constexpr std::uint32_t tile = 32;
 const char* const kinds[] = {"indexed", "rgba", "rgba-off-palette"};
-const char* const matchings[] = {"exact", "nearest", "dither"};
+const char* const matchings[] = {"exact", "nearest", "dither=ordered", "dither=diffusion"};
 
 test_support::ScratchDir& folder() {
     static test_support::ScratchDir dir("pavmap-bench");
@@ -117,6 +117,7 @@ BENCHMARK(pavmapImport)
     ->Args({1, 0})
     ->Args({2, 1})
     ->Args({2, 2})
+    ->Args({2, 3})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
     }
     // The sheet off the palette, by the nearest entry and dithered.
     const double offDecode = reporter.times["libpngDecode/2"];
-    for (const auto& [matching, limit] : {std::pair{1, 1.5}, std::pair{2, 3.0}}) {
+    for (const auto& [matching, limit] : {std::pair{1, 1.5}, std::pair{2, 3.0}, std::pair{3, 3.0}}) {
         const double ours = reporter.times["pavmapImport/2/" + std::to_string(matching)];
         if (ours > 0 && offDecode > 0)
             goal(std::string("rgba off the palette, --") + matchings[matching] + ": import " +

@@ -11,10 +11,11 @@ namespace {
 // apart, so that each share of a mix is spread evenly over the tile.
 constexpr std::uint8_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// A mix is chosen among this many entries nearest to the colour, and pays
+// A mix is chosen among this many entries nearest to the colour (a triangle
+// among fewer), and pays
 // this much of the mean distance of its entries from the colour on top of the
 // distance of its mean.
-constexpr int pool = 24;
+constexpr int pool = 24, trianglePool = 20;
 constexpr float farCost = 0.05f;
 
 // Diffusion: the share of a pixel's error its neighbours take on, and the
@@ -34,41 +35,56 @@ float dot(const Lab& x, const Lab& y) { return x.L * y.L + x.a * y.a + x.b * y.b
 
 TileDither::TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t tileH)
     : match_(match),
-      nearest_(match.nearestEntry()),
       tileW_(tileW),
       tileH_(tileH),
+      tilePixels_(std::size_t(tileW) * tileH),
       diffusion_(match.matching() == Matching::diffusion),
-      rgb_(std::size_t(tileW) * tileH),
+      rgb_(group * tilePixels_),
       alpha_(rgb_.size()),
       lab_(rgb_.size()),
       transparent_(rgb_.size()),
-      errors_(diffusion_ ? 2 * (std::size_t(tileW) + 2) : 0),
-      recent_(std::size_t(1) << recentBits, Recent{0, false, {}, {}}) {}
+      choices_(diffusion_ ? rgb_.size() : 0),
+      errors_(diffusion_ ? group * 2 * (std::size_t(tileW) + 2) : 0),
+      recent_(std::size_t(1) << recentBits) {}
 
-void TileDither::mapTile(const std::uint8_t* rgba, std::size_t stride, std::uint8_t* out) {
-    readTile(rgba, stride);
-    if (diffusion_)
-        diffusion(out);
-    else
-        ordered(out);
+void TileDither::mapTiles(std::uint32_t count, const std::uint8_t* rgba, std::size_t step,
+                          std::size_t stride, std::uint8_t* out) {
+    for (std::uint32_t first = 0; first < count; first += group) {
+        const std::uint32_t n = std::min(group, count - first);
+        std::uint8_t* to = out + first * tilePixels_;
+        for (std::uint32_t k = 0; k < n; ++k)
+            readTile(k, rgba + (first + k) * step, stride, to + k * tilePixels_);
+        if (diffusion_) diffusion(n, to);
+    }
 }
 
-void TileDither::readTile(const std::uint8_t* rgba, std::size_t stride) {
+// For ordered dithering the tile is mapped as it is read.
+void TileDither::readTile(std::size_t slot, const std::uint8_t* rgba, std::size_t stride,
+                          std::uint8_t* out) {
+    MatchStats done;
+    const std::size_t base = slot * tilePixels_;
     for (std::uint32_t y = 0; y < tileH_; ++y) {
         const std::uint8_t* line = rgba + y * stride;
         for (std::uint32_t x = 0; x < tileW_; ++x) {
             const std::uint8_t* p = line + 4 * std::size_t(x);
-            const std::size_t i = std::size_t(y) * tileW_ + x;
+            const std::size_t at = std::size_t(y) * tileW_ + x, i = base + at;
             const std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
             rgb_[i] = rgb;
             alpha_[i] = p[3];
             transparent_[i] = match_.transparent(rgb, p[3]);
-            if (transparent_[i]) continue;
-            Recent& recent = recent_[(rgb * 2654435761u) >> (32 - recentBits)];
-            if (recent.rgb != rgb + 1) recent = {rgb + 1, false, match_.labOf(rgb), {}};
-            lab_[i] = recent.lab;
+            if (!transparent_[i]) {
+                Recent& recent = recent_[(rgb * 2654435761u) >> (32 - recentBits)];
+                if (recent.rgb != rgb + 1) recent = fresh(rgb, match_.labOf(rgb));
+                lab_[i] = recent.lab;
+                if (diffusion_) continue;
+                out[at] = mixOf(recent).byThreshold[bayer[y % 4][x % 4]];
+            } else {
+                out[at] = match_.transparentIndex();
+            }
+            if (!diffusion_) count(i, out[at], done);
         }
     }
+    match_.add(done);
 }
 
 void TileDither::count(std::size_t i, std::uint8_t entry, MatchStats& done) const {
@@ -106,45 +122,48 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
         nearSq[std::size_t(n++)] = std::sqrt(sq[e]);
     }
 
-    const auto lab = [&](int k) -> const Lab& { return match_.entryLab(near[std::size_t(k)]); };
+    std::array<Lab, pool> lab{};
+    for (int k = 0; k < n; ++k) lab[std::size_t(k)] = match_.entryLab(near[std::size_t(k)]);
     float best = nearSq[0] * (1 + farCost);
     std::array<int, mixed> chosen{0, 0, 0};
     std::array<float, mixed> weights{1, 0, 0};
     int size = 1;
-    const auto consider = [&](std::initializer_list<int> ks, std::initializer_list<float> ws) {
-        Lab mean{};
-        float far = 0;
-        auto w = ws.begin();
-        for (const int k : ks) {
-            mean = plus(mean, scaled(lab(k), *w));
-            far += *w++ * nearSq[std::size_t(k)];
-        }
-        const float score = std::sqrt(squaredDistance(colour, mean)) + farCost * far;
-        if (score >= best) return;
-        best = score;
-        size = 0;
-        w = ws.begin();
-        for (const int k : ks) {
-            chosen[std::size_t(size)] = k;
-            weights[std::size_t(size++)] = *w++;
-        }
+    const auto score = [&](const Lab& mean, float far) {
+        return std::sqrt(squaredDistance(colour, mean)) + farCost * far;
     };
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
-            const Lab ab = minus(lab(b), lab(a));
-            const float length = dot(ab, ab);
-            if (length == 0) continue;
-            const float t = std::clamp(dot(minus(colour, lab(a)), ab) / length, 0.0f, 1.0f);
-            consider({a, b}, {1 - t, t});
-            for (int c = b + 1; c < n; ++c) {
-                const Lab ac = minus(lab(c), lab(a)), r = minus(colour, lab(a));
-                const float uu = length, uv = dot(ab, ac), vv = dot(ac, ac);
+            const Lab& A = lab[std::size_t(a)];
+            const Lab ab = minus(lab[std::size_t(b)], A), r = minus(colour, A);
+            const float uu = dot(ab, ab), ru = dot(r, ab);
+            if (uu == 0) continue;
+            const float t = std::clamp(ru / uu, 0.0f, 1.0f);
+            const float pair = score(plus(A, scaled(ab, t)), (1 - t) * nearSq[std::size_t(a)] + t * nearSq[std::size_t(b)]);
+            if (pair < best) {
+                best = pair;
+                size = 2;
+                chosen = {a, b, 0};
+                weights = {1 - t, t, 0};
+            }
+            // Triangles of the nearest only: their third entry has to lie
+            // beyond the colour from the first two, which far entries rarely
+            // do closely enough to pay for being far.
+            for (int c = b + 1; c < std::min(n, trianglePool); ++c) {
+                const Lab ac = minus(lab[std::size_t(c)], A);
+                const float uv = dot(ab, ac), vv = dot(ac, ac), rv = dot(r, ac);
                 const float det = uu * vv - uv * uv;
                 if (std::abs(det) < 1e-6f) continue;
-                const float u = (dot(r, ab) * vv - dot(r, ac) * uv) / det;
-                const float v = (dot(r, ac) * uu - dot(r, ab) * uv) / det;
+                const float u = (ru * vv - rv * uv) / det, v = (rv * uu - ru * uv) / det;
                 if (u < 0 || v < 0 || u + v > 1) continue;
-                consider({a, b, c}, {1 - u - v, u, v});
+                const float triangle =
+                    score(plus(A, plus(scaled(ab, u), scaled(ac, v))),
+                          (1 - u - v) * nearSq[std::size_t(a)] + u * nearSq[std::size_t(b)] + v * nearSq[std::size_t(c)]);
+                if (triangle < best) {
+                    best = triangle;
+                    size = 3;
+                    chosen = {a, b, c};
+                    weights = {1 - u - v, u, v};
+                }
             }
         }
 
@@ -174,93 +193,110 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
     return mix;
 }
 
-const TileDither::Mix& TileDither::mixOf(std::size_t i) {
+TileDither::Recent TileDither::fresh(std::uint32_t rgb, const Lab& lab) {
+    Recent recent;
+    recent.rgb = rgb + 1;
+    recent.lab = lab;
+    return recent;
+}
+
+TileDither::Recent& TileDither::recentOf(std::size_t i) {
     const std::uint32_t rgb = rgb_[i];
     Recent& recent = recent_[(rgb * 2654435761u) >> (32 - recentBits)];
-    if (recent.rgb != rgb + 1) recent = {rgb + 1, false, lab_[i], {}};
+    if (recent.rgb != rgb + 1) recent = fresh(rgb, lab_[i]);
+    return recent;
+}
+
+const TileDither::Mix& TileDither::mixOf(Recent& recent) {
     if (!recent.hasMix) {
-        recent.mix = makeMix(lab_[i]);
+        recent.mix = makeMix(recent.lab);
         recent.hasMix = true;
     }
     return recent.mix;
 }
 
-void TileDither::ordered(std::uint8_t* out) {
-    MatchStats done;
-    for (std::uint32_t y = 0; y < tileH_; ++y)
-        for (std::uint32_t x = 0; x < tileW_; ++x) {
-            const std::size_t i = std::size_t(y) * tileW_ + x;
-            const std::uint8_t entry = transparent_[i] ? match_.transparentIndex()
-                                                       : mixOf(i).byThreshold[bayer[y % 4][x % 4]];
-            out[i] = entry;
-            count(i, entry, done);
-        }
-    match_.add(done);
+// Flat: the neighbours left, right, above and below in the tile all of the
+// pixel's own colour. An edge: one of them transparent or farther than
+// edgeDeltaE.
+TileDither::Place TileDither::placeOf(std::size_t slot, std::uint32_t x, std::uint32_t y) const {
+    const std::size_t i = slot * tilePixels_ + std::size_t(y) * tileW_ + x;
+    // Without branches: which neighbour differs is hard to foretell. A
+    // neighbour outside the tile stands for the pixel itself.
+    const std::size_t neighbours[4] = {x > 0 ? i - 1 : i, x + 1 < tileW_ ? i + 1 : i,
+                                       y > 0 ? i - tileW_ : i, y + 1 < tileH_ ? i + tileW_ : i};
+    bool flat = true, edge = false;
+    for (const std::size_t n : neighbours) {
+        const bool same = rgb_[n] == rgb_[i];
+        flat &= same;
+        edge |= transparent_[n] || squaredDistance(lab_[n], lab_[i]) > edgeDeltaE * edgeDeltaE;
+    }
+    return edge ? Place::edge : flat ? Place::flat : Place::smooth;
 }
 
-// Flat: every neighbour in the tile of the pixel's own colour. An edge: a
-// neighbour transparent or farther than edgeDeltaE.
-TileDither::Place TileDither::placeOf(std::uint32_t x, std::uint32_t y) const {
-    const std::size_t i = std::size_t(y) * tileW_ + x;
-    bool flat = true;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const std::int64_t nx = std::int64_t(x) + dx, ny = std::int64_t(y) + dy;
-            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= tileW_ || ny >= tileH_) continue;
-            const std::size_t n = std::size_t(ny) * tileW_ + std::size_t(nx);
-            if (transparent_[n]) return Place::edge;
-            if (rgb_[n] == rgb_[i]) continue;
-            flat = false;
-            if (squaredDistance(lab_[n], lab_[i]) > edgeDeltaE * edgeDeltaE) return Place::edge;
-        }
-    return flat ? Place::flat : Place::smooth;
-}
+void TileDither::diffusion(std::uint32_t count, std::uint8_t* out) {
+    // First what does not wait on the error: where each pixel stands, the
+    // entry of those that take no error, the choices of those that do.
+    for (std::uint32_t k = 0; k < count; ++k)
+        for (std::uint32_t y = 0; y < tileH_; ++y)
+            for (std::uint32_t x = 0; x < tileW_; ++x) {
+                const std::size_t at = std::size_t(y) * tileW_ + x, i = k * tilePixels_ + at;
+                Choices& c = choices_[i];
+                c.size = 0;
+                if (transparent_[i]) continue;  // mapped as it was read; takes and gives no error
+                const Place place = placeOf(k, x, y);
+                Recent& recent = recentOf(i);
+                if (place != Place::smooth) {
+                    if (recent.chosen < 0) recent.chosen = match_.chosenEntry(rgb_[i]);
+                    out[i] = std::uint8_t(recent.chosen);
+                    continue;
+                }
+                const Mix& mix = mixOf(recent);
+                c.size = mix.size;
+                for (int j = 0; j < mix.size; ++j) {
+                    c.entries[std::size_t(j)] = mix.entries[std::size_t(j)];
+                    c.labs[std::size_t(j)] = match_.entryLab(mix.entries[std::size_t(j)]);
+                }
+            }
 
-void TileDither::diffusion(std::uint8_t* out) {
-    MatchStats done;
     const std::size_t width = tileW_ + 2;
     std::fill(errors_.begin(), errors_.end(), Lab{});
     for (std::uint32_t y = 0; y < tileH_; ++y) {
-        Lab* here = errors_.data() + (y % 2) * width + 1;
-        Lab* below = errors_.data() + ((y + 1) % 2) * width + 1;
-        std::fill(below - 1, below - 1 + width, Lab{});
         const bool rightward = y % 2 == 0;
         const int step = rightward ? 1 : -1;
-        for (std::uint32_t k = 0; k < tileW_; ++k) {
-            const std::uint32_t x = rightward ? k : tileW_ - 1 - k;
-            const std::size_t i = std::size_t(y) * tileW_ + x;
-            if (transparent_[i]) {
-                out[i] = match_.transparentIndex();  // takes and gives no error
-                count(i, out[i], done);
-                continue;
+        for (std::uint32_t x0 = 0; x0 < tileW_; ++x0)
+            for (std::uint32_t k = 0; k < count; ++k) {
+                Lab* here = errors_.data() + (2 * k + y % 2) * width + 1;
+                Lab* below = errors_.data() + (2 * k + (y + 1) % 2) * width + 1;
+                const std::uint32_t x = rightward ? x0 : tileW_ - 1 - x0;
+                const std::size_t i = k * tilePixels_ + std::size_t(y) * tileW_ + x;
+                if (x0 == 0) std::fill(below - 1, below - 1 + width, Lab{});
+                const Choices& c = choices_[i];
+                if (c.size == 0) continue;
+                Lab carried = here[x];
+                const float lengthSq = dot(carried, carried);
+                if (lengthSq > longestError * longestError)
+                    carried = scaled(carried, longestError / std::sqrt(lengthSq));
+                const Lab wanted = plus(lab_[i], carried);
+                int best = 0;
+                float bestSq = squaredDistance(wanted, c.labs[0]);
+                for (int j = 1; j < c.size; ++j) {
+                    const float d = squaredDistance(wanted, c.labs[std::size_t(j)]);
+                    best = d < bestSq ? j : best;
+                    bestSq = d < bestSq ? d : bestSq;
+                }
+                out[i] = c.entries[std::size_t(best)];
+                const Lab d = scaled(minus(wanted, c.labs[std::size_t(best)]), damping / 16);
+                const auto spread = [&d](Lab& to, float share) { to = plus(to, scaled(d, share)); };
+                // The places just outside the tile take their share and are never read.
+                spread(here[std::ptrdiff_t(x) + step], 7);
+                spread(below[std::ptrdiff_t(x) - step], 3);
+                spread(below[x], 5);
+                spread(below[std::ptrdiff_t(x) + step], 1);
             }
-            const Place place = placeOf(x, y);
-            if (place != Place::smooth) {
-                out[i] = place == Place::flat ? match_.chosenEntry(rgb_[i]) : nearest_.nearest(lab_[i]);
-                count(i, out[i], done);
-                continue;
-            }
-            Lab carried = here[x];
-            const float length = std::sqrt(dot(carried, carried));
-            if (length > longestError) carried = scaled(carried, longestError / length);
-            const Lab wanted = plus(lab_[i], carried);
-            const Mix& mix = mixOf(i);
-            std::uint8_t entry = mix.entries[0];
-            for (int j = 1; j < mix.size; ++j)
-                if (squaredDistance(wanted, match_.entryLab(mix.entries[std::size_t(j)])) <
-                    squaredDistance(wanted, match_.entryLab(entry)))
-                    entry = mix.entries[std::size_t(j)];
-            out[i] = entry;
-            count(i, entry, done);
-            const Lab d = scaled(minus(wanted, match_.entryLab(entry)), damping / 16);
-            const auto spread = [&d](Lab& to, float share) { to = plus(to, scaled(d, share)); };
-            // The places just outside the tile take their share and are never read.
-            spread(here[std::ptrdiff_t(x) + step], 7);
-            spread(below[std::ptrdiff_t(x) - step], 3);
-            spread(below[x], 5);
-            spread(below[std::ptrdiff_t(x) + step], 1);
-        }
     }
+
+    MatchStats done;
+    for (std::size_t i = 0; i < count * tilePixels_; ++i) this->count(i, out[i], done);
     match_.add(done);
 }
 

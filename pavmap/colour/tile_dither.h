@@ -16,9 +16,9 @@
 // entries of its colour's mix, the error carried on damped and no longer than
 // a set length; left out in flat areas (a pixel whose neighbours all share
 // its colour takes the entry --nearest gives it, as a drawn flat area should
-// stay one colour) and along edges (a pixel beside a sharp change takes its
-// nearest entry and neither takes nor gives error, so that none bleeds across
-// an outline).
+// stay one colour) and along edges (a pixel beside a sharp change takes that
+// entry too and neither takes nor gives error, so that none bleeds across an
+// outline).
 //
 // Distances are straight lines in CIELab (ΔE76), the quick measure that a
 // choice for every pixel needs.
@@ -39,9 +39,11 @@ public:
     // For tiles of tileW x tileH pixels, the kind of match.matching().
     TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t tileH);
 
-    // Maps one tile: its RGBA pixels, line y at rgba + y * stride bytes; its
-    // entries to out, line by line (tileW * tileH of them).
-    void mapTile(const std::uint8_t* rgba, std::size_t stride, std::uint8_t* out);
+    // Maps `count` tiles standing side by side: tile k's RGBA pixels start at
+    // rgba + k * step bytes, line y of it `stride` bytes after line 0; its
+    // entries go to out + k * tileW * tileH, line by line.
+    void mapTiles(std::uint32_t count, const std::uint8_t* rgba, std::size_t step, std::size_t stride,
+                  std::uint8_t* out);
 
 private:
     static constexpr int sixteenths = 16;  // one for each threshold of the matrix
@@ -53,39 +55,59 @@ private:
         std::array<std::uint8_t, sixteenths> byThreshold{};
     };
 
-    // The tile's pixels, read once: colour, CIELab, whether transparent.
-    void readTile(const std::uint8_t* rgba, std::size_t stride);
-    void ordered(std::uint8_t* out);
-    void diffusion(std::uint8_t* out);
+    // Diffusion works on this many tiles at once, a pixel of each in turn:
+    // each pixel waits on the error of the one before it, and the other
+    // tiles' pixels fill that wait.
+    static constexpr std::uint32_t group = 4;
+
+    // The pixels of the tile in place `slot` of the group, read once: colour,
+    // CIELab, whether transparent; the transparent ones mapped, and for
+    // ordered dithering every one.
+    void readTile(std::size_t slot, const std::uint8_t* rgba, std::size_t stride, std::uint8_t* out);
+    // Diffuses the first `count` tiles of the group.
+    void diffusion(std::uint32_t count, std::uint8_t* out);
     // Diffusion: where a pixel stands; only a smooth one takes and gives error.
     enum class Place { flat, edge, smooth };
-    Place placeOf(std::uint32_t x, std::uint32_t y) const;
-    const Mix& mixOf(std::size_t i);
+    Place placeOf(std::size_t slot, std::uint32_t x, std::uint32_t y) const;
+    struct Recent;
+    static Recent fresh(std::uint32_t rgb, const Lab& lab);
+    Recent& recentOf(std::size_t i);
+    const Mix& mixOf(Recent& recent);
     Mix makeMix(const Lab& colour) const;
     // Counts what pixel i's entry did.
     void count(std::size_t i, std::uint8_t entry, MatchStats& done) const;
 
     PaletteMatch& match_;
-    NearestEntry& nearest_;
     std::uint32_t tileW_, tileH_;
+    std::size_t tilePixels_;
     bool diffusion_;
 
+    // Of each tile of the group in turn, tilePixels_ each.
     std::vector<std::uint32_t> rgb_;
     std::vector<std::uint8_t> alpha_;
     std::vector<Lab> lab_;
-    std::vector<bool> transparent_;
-    // For diffusion: two lines of error, tileW + 2 each (a place on either
-    // side spares the edge tests): the line being mapped and the next.
+    std::vector<std::uint8_t> transparent_;
+    // For diffusion: the entries each pixel chooses among (none for one that
+    // takes no error), and for each tile two lines of error, tileW + 2 each (a
+    // place on either side spares the edge tests): the line being mapped and
+    // the next.
+    struct Choices {
+        std::array<Lab, mixed> labs;
+        std::array<std::uint8_t, mixed> entries;
+        int size;
+    };
+    std::vector<Choices> choices_;
     std::vector<Lab> errors_;
 
-    // The CIELab and the mix of recent colours, by colour, in a table of a
-    // fixed size where a colour may push out another; rgb is the colour + 1,
-    // 0 for none.
+    // The CIELab, the mix and the entry --nearest chooses of recent colours,
+    // by colour, in a table of a fixed size where a colour may push out
+    // another; rgb is the colour + 1, 0 for none.
     struct Recent {
-        std::uint32_t rgb;
-        bool hasMix;
+        std::uint32_t rgb = 0;
         Lab lab;
+        bool hasMix = false;
         Mix mix;
+        int chosen = -1;  // unknown
     };
     static constexpr unsigned recentBits = 12;
     std::vector<Recent> recent_;

@@ -154,9 +154,8 @@ void cutTiles(PngSheet& sheet, const std::string& sheetName, const SheetGrid& gr
                             mapped + grid.margin + c * stepX, grid.tileW);
         }
         if (ditherer)
-            for (std::uint32_t c = 0; c < inRow; ++c)
-                ditherer->mapTile(colours.data() + 4 * std::size_t(grid.margin + c * stepX), coloursStride,
-                                  band.data() + c * tileBytes);
+            ditherer->mapTiles(inRow, colours.data() + 4 * std::size_t(grid.margin), 4 * std::size_t(stepX),
+                               coloursStride, band.data());
         out(band.data(), inRow * tileBytes);
     }
 }

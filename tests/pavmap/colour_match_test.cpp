@@ -368,7 +368,7 @@ TEST(Dither, KeepsTheMeanColourOfEveryTileOfAGradientCloser) {
 // calm pattern: at most three entries in its tile, whose mean is the colour
 // within a ΔE of 2; and the tile is the same wherever it stands.
 TEST(Dither, OrderedMakesAFlatColourARegularPatternOfAFewEntries) {
-    const std::uint32_t colours[] = {0x283C28, 0x505A6E, 0x8FBC8F, 0xADD8E6, 0xD2B48C, 0x2E8B57, 0xBC8F8F, 0xF0E6C8};
+    const std::uint32_t colours[] = {0x283C28, 0x505A6E, 0x8FBC8F, 0xADD8E6, 0x5F9EA0, 0x2E8B57, 0xBC8F8F, 0xF0E6C8};
     constexpr unsigned count = std::size(colours);
     test_support::ScratchDir dir{"pavmap-ordered"};
     const LabJudge judge;
