@@ -1,10 +1,10 @@
 #include "pavmap/progress_line.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "pavmap/jobs/run_jobs.h"
 
 namespace pavmap {
 
@@ -46,7 +46,7 @@ std::string progressText(std::size_t done, std::size_t total, const std::string&
 }
 
 ProgressLine::ProgressLine(std::size_t total, bool quiet)
-    : shown_(total > 1 && !quiet && ::isatty(STDERR_FILENO)), total_(total) {}
+    : shown_(total > 1 && !quiet && errorsOnTerminal()), total_(total) {}
 
 void ProgressLine::update(std::size_t done, const std::string& current) {
     if (!shown_) return;

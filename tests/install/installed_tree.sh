@@ -122,12 +122,14 @@ while IFS='|' read -r line want; do
     got=$(complete_line "$line")
     [ "$got" = "$want" ] || fail "completing '$line' offers '$got', not '$want'"
 done <<'END'
-pavmap |--help --verbose --version -h -v export import info palette render resize
+pavmap |--help --jobs --quiet --verbose --version -h -j -q -v export import info palette render resize
 pavmap re|render resize
 pavmap palette -o |p.png sub/
 pavmap render |a.wld b.WLD sub/ t.til
 pavmap render a.wld --tiles |sub/ t.til
-pavmap render a.wld -|--columns --empty --grid --grid-index --help --output --scale --tiles --verbose -h -o -v
+pavmap render a.wld -|--columns --empty --grid --grid-index --help --jobs --output --quiet --scale --tiles --verbose --world -h -j -o -q -v
+pavmap export a.wld b.WLD --world |sub/
+pavmap render a.wld b.WLD --world |p.png sub/
 pavmap info |a.wld b.WLD sub/ t.til
 pavmap import |m.tmx p.png sub/
 pavmap resize a.wld --anchor bottom|bottom bottom-left bottom-right

@@ -11,6 +11,7 @@ test('pavmap and pavconv in the page write what the command line writes', { time
   const tiled = tiledFiles(t);
   const tile = `${demo['demo.til'][18]}x${demo['demo.til'][19]}`;
   const sheet = { [tiled.sheetName]: tiled.sheet };
+  const game = { ...demo, 'again.wld': demo['demo.wld'] };
   const cases = [
     ['a PNG sheet', ['pavmap', 'import', tiled.sheetName, '--tile', tile, '-o', 'sheet.til'], sheet],
     ['a PNG sheet, nearest colours', ['pavmap', 'import', tiled.sheetName, '--tile', tile, '--nearest', '-o', 'sheet.til'], sheet],
@@ -28,6 +29,11 @@ test('pavmap and pavconv in the page write what the command line writes', { time
     ['a world as TMJ', ['pavmap', 'export', 'demo.wld', '-o', 'demo.tmj'], demo],
     ['a world as a picture', ['pavmap', 'render', 'demo.wld', '-o', 'demo.png'], demo],
     ['a world without its tile set', ['pavmap', 'render', 'demo.wld', '-o', 'demo.png'], { 'demo.wld': demo['demo.wld'] }],
+    // Many files at once: the page's module works on them one at a time.
+    ['worlds as pictures at once', ['pavmap', 'render', 'demo.wld', 'again.wld', '--jobs', '4'], game],
+    ['worlds as maps of one tileset file, in a world', ['pavmap', 'export', 'demo.wld', 'again.wld',
+      '--tileset-file', '--world', 'game.world'], game],
+    ['a missing world among others', ['pavmap', 'render', 'demo.wld', 'none.wld', 'again.wld'], game],
     ...['gpl', 'pal', 'act', 'hex', 'png'].map((kind) =>
       [`the palette as .${kind}`, ['pavmap', 'palette', '-o', `pavonel.${kind}`], {}]),
     ['a palette of no known kind', ['pavmap', 'palette', '-o', 'pavonel.txt'], {}],

@@ -7,4 +7,6 @@ unsigned availableCores() { return 1; }
 // One thread does all the work, however many were asked for.
 void runOnThreads(unsigned, const std::function<void()>& work) { work(); }
 
+bool errorsOnTerminal() { return false; }
+
 }  // namespace pavmap

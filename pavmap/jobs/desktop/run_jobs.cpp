@@ -1,5 +1,7 @@
 #include "pavmap/jobs/run_jobs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -19,5 +21,7 @@ void runOnThreads(unsigned threads, const std::function<void()>& work) {
     work();
     for (std::thread& thread : others) thread.join();
 }
+
+bool errorsOnTerminal() { return ::isatty(STDERR_FILENO); }
 
 }  // namespace pavmap
