@@ -7,6 +7,8 @@
 # make serve  builds it and serves it on http://127.0.0.1:8000/
 # make install installs the built programs under PREFIX (/usr/local), with DESTDIR
 # make deb    builds the Debian package ../pavonel_VERSION_ARCH.deb
+# make release builds the release of the committed HEAD into release/
+# make release-check builds it twice from two fresh clones and compares the bytes
 BUILD := build
 WEB_BUILD := $(BUILD)-web
 WEB_PORT := 8000
@@ -14,7 +16,7 @@ WINDOWS_BUILD := $(BUILD)-windows
 PREFIX := /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: setup configure build run test bench web serve windows install deb clean
+.PHONY: setup configure build run test bench web serve windows install deb release release-check clean
 
 setup:
 	@scripts/setup.sh
@@ -52,10 +54,17 @@ serve: web
 install:
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The package is built by debhelper from this tree (in obj-*/ inside it); its
-# build dependencies are those of debian/control: sudo apt-get build-dep ./
+# The package is built by debhelper from this tree (in obj-*/ inside it, all
+# cleaned away after); its build dependencies are those of debian/control:
+# sudo apt-get build-dep ./
 deb:
-	dpkg-buildpackage -us -uc -b
+	dpkg-buildpackage -us -uc -b --post-clean
+
+release: setup
+	scripts/release.sh release $(BUILD)-release
+
+release-check: setup
+	scripts/release-check.sh
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-*

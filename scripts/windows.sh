@@ -52,6 +52,6 @@ name=pavonel-windows-x86_64
 stage=$build/$name
 rm -rf "$stage" "$build/$name.zip"
 cmake --install "$programs" --strip --prefix "$stage" >/dev/null
-(cd "$build" && zip -q -X -r "$name.zip" "$name")
+"$source_dir/scripts/pack-zip.sh" "$build/$name.zip" "$build" "$name"
 rm -rf "$stage"
 echo "$build/$name.zip"
