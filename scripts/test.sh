@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole suite, three ways:
 #   1. unit, scenario, real-window and installation tests of the normal build,
-#      the Debian package built from a fresh clone (where dpkg-buildpackage
-#      is), then the browser build (<build>-web) and its page tests in
-#      headless Chromium, then the Windows build (<build>-windows) under Wine
-#      against the normal build (tests/wine/under_wine.sh);
+#      then the browser build (<build>-web) and its page tests in headless
+#      Chromium, then the Windows build (<build>-windows) under Wine
+#      against the normal build (tests/wine/under_wine.sh), then the release
+#      built twice from fresh clones and compared, its package checked and the
+#      README's commands run on it (where dpkg-buildpackage is);
 #   2. the same suite built with AddressSanitizer and UBSan (<build>-sanitize);
 #   3. the libFuzzer targets built with clang (<build>-fuzz), each run for a
 #      bounded time into a corpus in the build tree (the seeds under
@@ -30,15 +31,6 @@ configure() {  # configure DIR [CMAKE-ARGS...]
 echo "== Tests of the normal build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-echo "== The Debian package"
-# Built from a fresh clone of the committed tree; where debhelper's tools are
-# missing (not a Debian machine) the stage is left out.
-if command -v dpkg-buildpackage >/dev/null 2>&1; then
-    "$source_dir/tests/package/package_test.sh" "$source_dir"
-else
-    echo "note: no dpkg-buildpackage here, so the package is not built"
-fi
-
 echo "== The browser build and its page tests"
 "$source_dir/scripts/web.sh" "$build-web" >/dev/null
 PAVONEL_WEB_BUILD=$build-web PAVONEL_BUILD=$build PAVONEL_HEADLESS=$build/editor/app/pavonel-headless \
@@ -47,6 +39,25 @@ PAVONEL_WEB_BUILD=$build-web PAVONEL_BUILD=$build PAVONEL_HEADLESS=$build/editor
 echo "== The Windows build under Wine"
 "$source_dir/scripts/windows.sh" "$build-windows" >/dev/null
 "$source_dir/tests/wine/under_wine.sh" "$build-windows/programs" "$build"
+
+echo "== The release, built twice, and its package"
+# Each kind of release file (source, package, page, Windows) built from a
+# fresh clone of HEAD, then again in another folder, later, with the page's and
+# the Windows libraries of the builds above; the two must agree byte for byte.
+# Where debhelper's tools are missing (not a Debian machine) the stage is left
+# out.
+if command -v dpkg-buildpackage >/dev/null 2>&1; then
+    releases=$build-release-twice
+    rm -rf "$releases"
+    LIBRARIES_FROM=$build "$source_dir/scripts/release.sh" "$releases/one" "$releases/work-one"
+    LIBRARIES_FROM=$build "$source_dir/scripts/release.sh" "$releases/again/two" "$releases/again/work-two"
+    "$source_dir/tests/release/compare.sh" "$releases/one" "$releases/again/two"
+    "$source_dir/tests/package/package_test.sh" "$releases/one"/pavonel_*.deb "$build"
+    "$source_dir/tests/release/readme_commands.sh" "$releases/one" "$source_dir"
+    rm -rf "$releases"
+else
+    echo "note: no dpkg-buildpackage here, so the release is not built"
+fi
 
 echo "== Tests built with AddressSanitizer and UBSan"
 sanitize=$build-sanitize

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# The Debian package, built as a user builds it: `make deb` in a fresh clone of
-# the repository (its committed HEAD) in a scratch folder. Checked:
+# The Debian package of a release (scripts/release.sh builds it with make deb
+# in a fresh clone, and fails where make deb leaves anything in the tree).
+# Checked:
 # - lintian finds no error and no warning in the .deb;
 # - its pavmap --version gives the package's version;
 # - the package's files (dpkg -x) are the paths of layout.txt, as an
-#   installation of the same build gives them, with the man pages compressed,
-#   plus the package's copyright and changelog; every file but the programs
-#   is the installation's, byte for byte;
+#   installation of BUILD-DIR gives them, with the man pages compressed, plus
+#   the package's copyright and changelog; every file but the programs is the
+#   installation's, byte for byte;
 # - where it can be done safely (as root, with no package pavonel and no
 #   pavmap on the machine): dpkg -i, pavmap --version from PATH gives the
 #   package's version, dpkg -r leaves none of the package's files behind.
 #
-#   package_test.sh SOURCE-DIR
+#   package_test.sh DEB BUILD-DIR
 set -euo pipefail
-source_dir=$(realpath "$1")
+deb=$(realpath "$1")
+build=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 . "$here/../install/install_lib.sh"
 
@@ -31,22 +33,13 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-
-git clone --quiet "$source_dir" "$scratch/pavonel"
-echo "building the package in a fresh clone"
-if ! (cd "$scratch/pavonel" && DEB_BUILD_OPTIONS="parallel=$(nproc)" make deb) >"$scratch/build.log" 2>&1; then
-    tail -n 40 "$scratch/build.log" >&2
-    fail "make deb failed"
-fi
-version=$(cd "$scratch/pavonel" && dpkg-parsechangelog -SVersion)
-deb=$scratch/pavonel_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "make deb made no $(basename "$deb")"
+version=$(dpkg-deb -f "$deb" Version)
 
 lintian --fail-on error,warning "$deb" || fail "lintian: errors or warnings in the package"
 
-# The package's files beside an installation of the same build.
+# The package's files beside an installation of BUILD-DIR, the normal build
+# of the tree (so a change not committed yet shows here as a difference).
 dpkg -x "$deb" "$scratch/package"
-build=$(echo "$scratch"/pavonel/obj-*)
 install_tree "$build" "$scratch/installed"
 expected=$( (cat "$here/../install/layout.txt"; printf '%s\n' usr/share/doc/pavonel/changelog.gz \
     usr/share/doc/pavonel/copyright) | LC_ALL=C sort)
