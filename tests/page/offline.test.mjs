@@ -86,7 +86,7 @@ test('the page starts offline with its folder, and a new build takes over once t
   await load();
   const second = await page.evaluate(workerActive);
   assert.notEqual(second, first);
-  assert.deepEqual(await page.evaluate('caches.keys()'), [`pavonel-${second}`], 'the old cache is gone');
+  assert.deepEqual(await page.evaluate('caches.keys()'), [`pavonel ${url} ${second}`], 'the old cache is gone');
   await load();
   assert.equal(await page.evaluate('document.title'), 'Pavonel, again');
   assert.deepEqual(await listedFiles(page), folder);

@@ -393,7 +393,13 @@ var pavonelFolder = (() => {
         letGo = resolve;
         arrive();
       });
-    }).catch((error) => tell('notice', 'The folder could not be taken: ' + reason(error)));
+    }).catch((error) => {
+      // No locks for this page after all (a frame of another site that the
+      // browser gives an origin of its own, say): it has the folder as a
+      // page without locks has it.
+      tell('notice', 'The folder could not be taken: ' + reason(error));
+      arrive();
+    });
     if (ask) channel.postMessage('give');
   }
 
