@@ -27,17 +27,17 @@ function site(t) {
 }
 
 // The page's frame, attached as it appears (a frame of another site is a
-// target of its own); resolves to a Page of it once the editor has started.
-function frameOf(browser, top) {
-  return new Promise((resolve) => {
-    const off = top.on('Target.attachedToTarget', async ({ sessionId, targetInfo }) => {
-      if (targetInfo.type !== 'iframe') return;
-      off?.();
-      const frame = new Page(browser.connection, sessionId);
-      await frame.send('Runtime.enable');
-      resolve(frame);
-    });
-  });
+// target of its own); resolves to a Page of it once the page has loaded in
+// it (it is attached before its document is there).
+async function frameOf(top) {
+  const { sessionId } = await top.next('Target.attachedToTarget', ({ targetInfo }) => targetInfo.type === 'iframe');
+  const frame = new Page(top.connection, sessionId);
+  await frame.send('Runtime.enable');
+  const loaded = `document.readyState === 'complete' && typeof pavonel === 'object'`;
+  for (;;) {
+    if (await frame.evaluate(loaded).catch(() => false)) return frame;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 const started = 'new Promise((r) => requestAnimationFrame(r)).then(() => pavonel.settled()).then(() => true)';
@@ -85,7 +85,10 @@ test('the page in a folder of a static server: it starts, keeps a save over a re
 });
 
 test('the page in a frame of another site: it starts, keeps a save over a reload, opens offline; sandboxed, it says what it lacks and works', { timeout: 60000 }, async (t) => {
-  let server = await serve(site(t));
+  // Access-Control-Allow-Origin as many static hosts send it: a sandboxed
+  // frame's origin is its own, so that its page's files are another's.
+  const cors = { 'Access-Control-Allow-Origin': '*' };
+  let server = await serve(site(t), 0, cors);
   t.after(() => server.close());
   // The host: another site (localhost, not 127.0.0.1) on another port.
   const host = scratchFolder(t);
@@ -103,7 +106,7 @@ test('the page in a frame of another site: it starts, keeps a save over a reload
   const top = browser.page;
   await top.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
   const open = async (url) => {
-    const frame = frameOf(browser, top);
+    const frame = frameOf(top);
     await top.navigate(url);
     const page = await frame;
     assert.equal(await page.evaluate(started), true, `the editor starts in the frame of ${url}`);
@@ -119,12 +122,12 @@ test('the page in a frame of another site: it starts, keeps a save over a reload
   await server.close();
   frame = await open(hostUrl);
   assert.equal(await frame.evaluate(hasMine), true, 'offline in the frame, with the save');
-  server = await serve(site(t), port);
+  server = await serve(site(t), port, cors);
 
   frame = await open(`${hostUrl}sandboxed.html`);
   assert.match(await frame.evaluate('pavonelInstall.refused()'), /./, 'the sandboxed frame has no worker');
   const said = await frame.evaluate(`document.getElementById('message').textContent`);
-  assert.match(said, /keeps no files/, 'the page says that it has no storage');
+  assert.match(said, /keeps no files|could not be stored/, 'the page says that it has no storage');
   assert.match(said, /cannot be kept for offline use/, 'the page says that it has no worker');
   assert.equal(await frame.evaluate(`FS.analyzePath('/pavonel/demo.wld').exists`), true, 'the demo files, in memory');
 });

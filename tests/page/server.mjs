@@ -15,8 +15,9 @@ const types = {
 // `port` 0 takes a free one; a test that stops its server and starts it again
 // gives the port it had, so that the page keeps its origin. A path the test
 // adds to the server's `cutShort` is answered with its whole length but
-// only the first half of its bytes, and the connection dropped.
-export async function serve(folder, port = 0) {
+// only the first half of its bytes, and the connection dropped. `headers`
+// go with every file (as some static hosts send Access-Control-Allow-Origin).
+export async function serve(folder, port = 0, headers = {}) {
   const cutShort = new Set();
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -24,7 +25,7 @@ export async function serve(folder, port = 0) {
     try {
       const body = await readFile(file);
       response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': body.length,
+        'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': body.length, ...headers,
       });
       if (cutShort.has(path)) response.write(body.subarray(0, body.length >> 1), () => response.destroy());
       else response.end(body);

@@ -277,13 +277,18 @@ var pavonelFolder = (() => {
 
   const listeners = { notice: [], files: [], world: [], moved: [] };
   let world = null;  // the last world told
+  // Notices told before anyone listened (the store refused as the page
+  // loads, before the panel's script runs) go to the first listener.
+  const unheard = [];
   function tell(kind, what) {
     if (kind === 'world') world = what;
+    if (kind === 'notice' && !listeners.notice.length) unheard.push(what);
     for (const listener of listeners[kind]) listener(what);
   }
   function on(kind, listener) {
     if (!listeners[kind]) throw new Error(`the folder tells of no ${kind}`);
     listeners[kind].push(listener);
+    if (kind === 'notice') for (const text of unheard.splice(0)) listener(text);
     if (kind === 'files') here.then(() => listener(files()));
     if (kind === 'world' && world !== null) listener(world);
     if (kind === 'moved') listener(where);
