@@ -88,6 +88,12 @@ fail() {
     exit 1
 }
 
+# The folders of DEST mapped out of what is compiled (SDL2 keeps its sources'
+# names for its assertions), so that a build in another folder gives the
+# same bytes.
+map=-ffile-prefix-map=$dest/=
+export CFLAGS="${CFLAGS:+$CFLAGS }$map" CXXFLAGS="${CXXFLAGS:+$CXXFLAGS }$map"
+
 declare -A stamp
 for package in "${built[@]}"; do
     stamp[$package]="$package ${version[$package]}"
@@ -115,7 +121,7 @@ for package in "${built[@]}"; do
             "${folder[zlib]}/zconf.h.in" >"$work/zconf.h"
         rm -f "$prefix/lib/libz.a"
         (cd "$work" && printf '%s\n' "${folder[zlib]}"/*.c |
-            xargs -P "$jobs" -I{} "${cc[@]}" -O2 -I. -c {} &&
+            xargs -P "$jobs" -I{} "${cc[@]}" -O2 "$map" -I. -c {} &&
             "$ar" rcs "$prefix/lib/libz.a" ./*.o) >"$log" 2>&1 || fail "$log"
         cp "$work/zconf.h" "${folder[zlib]}/zlib.h" "$prefix/include/"
     else

@@ -45,14 +45,12 @@ if [ "$notes_version" != "$version" ]; then
 fi
 
 # The page's and the Windows builds keep only their libraries.
-for kind in web:libraries windows:libs; do
-    dir=$work/${kind%%:*}
-    libraries=${kind#*:}
-    mkdir -p "$dir"
-    find "$dir" -mindepth 1 -maxdepth 1 ! -name "$libraries" -exec rm -rf {} +
-    from=${LIBRARIES_FROM:+$LIBRARIES_FROM-${kind%%:*}/$libraries}
-    if [ ! -d "$dir/$libraries" ] && [ -n "$from" ] && [ -d "$from" ]; then
-        cp -a "$from" "$dir/$libraries"
+for kind in web windows; do
+    mkdir -p "$work/$kind"
+    find "$work/$kind" -mindepth 1 -maxdepth 1 ! -name libraries -exec rm -rf {} +
+    from=${LIBRARIES_FROM:+$LIBRARIES_FROM-$kind/libraries}
+    if [ ! -d "$work/$kind/libraries" ] && [ -n "$from" ] && [ -d "$from" ]; then
+        cp -a "$from" "$work/$kind/libraries"
     fi
 done
 
