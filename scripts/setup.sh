@@ -17,6 +17,9 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js package that brings its own npm conflicts with Debian's npm,
+  # and its npm serves.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
