@@ -24,6 +24,8 @@ fail() {
     status=1
 }
 
+# The value of one text of the version information, read into $texts.
+value() { grep -A1 -x "$1" <<<"$texts" | sed -n 2p; }
 # The text of one element of the manifest, whatever its namespace.
 manifest_text() { xmllint --xpath "string(//*[local-name()='$1'])" "$work/manifest.xml"; }
 
@@ -50,7 +52,6 @@ for exe in editor/app/pavonel.exe editor/app/pavonel-headless.exe converter/pavc
     # none.
     texts=$(wrestool -x --raw --type=16 "$program" | iconv -c -f UTF-16LE -t UTF-8 |
         tr -cs '[:print:]' '\n')
-    value() { grep -A1 -x "$1" <<<"$texts" | sed -n 2p; }
     [ "$(value ProductVersion)" = "$version" ] || fail "product version '$(value ProductVersion)', not $version"
     [ "$(value FileVersion)" = "$version" ] || fail "file version '$(value FileVersion)', not $version"
     [ "$(value ProductName)" = Pavonel ] || fail "product name '$(value ProductName)'"
