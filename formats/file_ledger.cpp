@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include "formats/file_system.h"
 
@@ -16,6 +17,10 @@ std::map<std::string, std::vector<std::uint8_t>>& ledger() {
     static std::map<std::string, std::vector<std::uint8_t>> noted;
     return noted;
 }
+
+// Held while the ledger is looked at or changed: pavmap reads and writes
+// files on several threads at once.
+std::mutex ledgerLock;
 
 bool keyOf(const char* path, std::string& key) {
     const std::string whole = path;
@@ -88,7 +93,9 @@ void noteRead(const char* path, int fd) {
     std::string key;
     if (!keyOf(path, key)) return;
     std::vector<std::uint8_t> bytes;
-    if (readWhole(fd, ledgerLimit, bytes))
+    const bool whole = readWhole(fd, ledgerLimit, bytes);
+    const std::lock_guard<std::mutex> guard(ledgerLock);
+    if (whole)
         ledger()[key] = std::move(bytes);
     else
         ledger().erase(key);
@@ -97,6 +104,7 @@ void noteRead(const char* path, int fd) {
 void noteWritten(const char* path, const std::vector<std::uint8_t>& bytes) {
     std::string key;
     if (!keyOf(path, key)) return;
+    const std::lock_guard<std::mutex> guard(ledgerLock);
     if (bytes.size() <= ledgerLimit)
         ledger()[key] = bytes;
     else
@@ -107,10 +115,14 @@ int keepIfChanged(const char* path, std::size_t longestName, std::string& kept) 
     kept.clear();
     std::string key;
     if (!keyOf(path, key)) return 0;
-    const auto found = ledger().find(key);
-    if (found == ledger().end()) return 0;
-    const std::vector<std::uint8_t> before = std::move(found->second);
-    ledger().erase(found);
+    std::vector<std::uint8_t> before;
+    {
+        const std::lock_guard<std::mutex> guard(ledgerLock);
+        const auto found = ledger().find(key);
+        if (found == ledger().end()) return 0;
+        before = std::move(found->second);
+        ledger().erase(found);
+    }
 
     // What is there now; nothing to keep when nothing is, or when it is not
     // a regular file (the save refuses to replace that itself).
