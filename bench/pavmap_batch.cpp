@@ -1,7 +1,7 @@
 // A whole game at once: 400 worlds of 40 x 30 cells on the demo's tile set,
 // run as a user runs pavmap, beside Tiled's way of doing the same, a loop of
 // one process a map:
-//   - all 400 drawn by one pavmap render (2 jobs, and 1), beside a loop of
+//   - all 400 drawn by one pavmap render (2 jobs, 1, and every core), beside a loop of
 //     tmxrasterizer over their exported maps and a loop of one pavmap render a
 //     world;
 //   - all 400 exported by one pavmap export --tileset-file (2 jobs), beside a
@@ -74,8 +74,11 @@ std::vector<std::string> withWorlds(std::vector<std::string> args, std::vector<s
     return args;
 }
 
+// range(0) jobs; 0 for the default, every core.
 void batchRender(benchmark::State& state) {
-    const auto args = withWorlds({"render"}, {"-o", "pictures", "--jobs", std::to_string(state.range(0))});
+    std::vector<std::string> more = {"-o", "pictures"};
+    if (state.range(0)) more.insert(more.end(), {"--jobs", std::to_string(state.range(0))});
+    const auto args = withWorlds({"render"}, more);
     for (auto _ : state) run(PAVMAP_PATH, args);
 }
 
@@ -110,7 +113,7 @@ void tiledExportLoop(benchmark::State& state) {
                 environment);
 }
 
-BENCHMARK(batchRender)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(batchRender)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(tmxrasterizerLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(batchExport)->Unit(benchmark::kMillisecond)->UseRealTime();

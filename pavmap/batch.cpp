@@ -44,11 +44,8 @@ std::vector<std::string> outputsFor(const std::vector<std::string>& inputs,
         outputs.push_back(output.empty() ? defaultOf(inputs.front()) : output);
         return outputs;
     }
-    if (!output.empty()) {
-        if (pathExists(output.c_str()) && !isFolder(output))
-            fail(output, "is not a folder; with more than one input, -o names the folder to "
-                         "write into");
-    }
+    if (!output.empty() && pathExists(output.c_str()) && !isFolder(output))
+        fail(output, "is not a folder; with more than one input, -o names the folder to write into");
     std::map<std::string, std::string> writers;  // the output, by its plain spelling
     for (const std::string& input : inputs) {
         const std::string own = defaultOf(input);
