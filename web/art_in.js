@@ -6,19 +6,33 @@
 
 var pavonelArtIn = (panel) => {
   const byId = (id) => document.getElementById(id);
-  const { say, starting, act, folderHere, keep, refusals, readFiles, runTool, extension, baseName } = panel;
+  const { say, note, starting, act, folderHere, nameProblem, keep, refusals, readFiles, runTool, extension, baseName } = panel;
 
   // Files the page is given that are art, not the editor's own: a PNG alone is
   // a sheet; a map comes with its companions.
   const isArt = (name) => ['.png', '.tmx', '.tmj', '.tsx', '.tsj'].includes(extension(name));
 
-  // What a job made, kept in the folder; the notice says what is there, and
-  // what could not be kept.
+  // What an import made, kept in the folder, all of it or none: a world
+  // without the tile set it names is no import. The notice says what is
+  // there, or what could not be kept.
   async function keepOutputs(what, outputs, note = '') {
     if (!await folderHere()) return;
-    const { kept, refused } = keep(Object.entries(outputs).map(([name, bytes]) => ({ name, bytes })));
-    const done = kept.length ? [`Imported ${what}: ${kept.join(kept.length > 2 ? ', ' : ' and ')} in the folder. ${note}`.trim()] : [];
-    say([...done, ...refusals(refused, 'kept')].join('\n'));
+    const files = Object.entries(outputs).map(([name, bytes]) => ({ name, bytes }));
+    const refused = files.map(({ name }) => [name, nameProblem(name)]).filter(([, problem]) => problem);
+    if (refused.length) {
+      say([`${what} was not imported:`, ...refusals(refused, 'kept')].join('\n'));
+      return;
+    }
+    const { kept } = keep(files);
+    if (kept.length) say(`Imported ${what}: ${kept.join(kept.length > 2 ? ', ' : ' and ')} in the folder. ${note}`.trim());
+  }
+
+  // A file whose name holds a folder cannot be handed to pavmap beside the
+  // others: the notice names it; the rest go on.
+  const inFolder = (f) => !/[\/\\]/.test(f.name);
+  function usable(files) {
+    note(refusals(files.filter((f) => !inFolder(f)).map((f) => [f.name, 'it holds a path separator']), 'used').join('\n'));
+    return files.filter(inFolder);
   }
 
   // ---- a PNG sheet ---------------------------------------------------------------
@@ -53,6 +67,7 @@ var pavonelArtIn = (panel) => {
   // A Tiled map brought in with its companions: its tileset files and their
   // pictures. What is missing is named in pavmap's message.
   async function importMap(files) {
+    files = usable(files);
     const maps = files.filter((f) => ['.tmx', '.tmj'].includes(extension(f.name)));
     if (maps.length !== 1) {
       say(maps.length ? 'Bring one map at a time, with its tileset and picture files.'
@@ -67,7 +82,7 @@ var pavonelArtIn = (panel) => {
 
   // Art the user brings in with Add files… or a drop.
   async function bring(fileList) {
-    const files = await readFiles(fileList);
+    const files = usable(await readFiles(fileList));
     if (files.some((f) => extension(f.name) !== '.png'))
       await importMap(files);
     else if (files.length === 1)
@@ -80,7 +95,8 @@ var pavonelArtIn = (panel) => {
 
   const sheetChooser = panel.chooser('sheet-chooser', async (files) => {
     starting();
-    askTileSize((await readFiles(files))[0]);
+    const [sheet] = usable(await readFiles(files));
+    if (sheet) askTileSize(sheet);
   });
   const mapChooser = panel.chooser('map-chooser', async (files) => importMap(await readFiles(files)));
   sheetChooser.accept = '.png';

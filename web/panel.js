@@ -21,14 +21,20 @@ var pavonelPanel = (() => {
 
   // ---- the notice ------------------------------------------------------------
 
-  let lead = '';  // what the action said in an earlier part, kept above its latest words
+  let lead = '';  // what the action said of an earlier part, kept above its latest words
   function say(text) {
     message.textContent = lead && text ? lead + '\n' + text : lead || text;
   }
 
+  // Keeps what an action has said of one part above what it says next.
+  function note(text) {
+    if (text) lead = lead ? lead + '\n' + text : text;
+    say('');
+  }
+
   // Every action starts with a clean slate: the notice of the last one goes.
-  function starting(kept = '') {
-    lead = kept;
+  function starting() {
+    lead = '';
     say('');
     byId('reload-page').hidden = true;
   }
@@ -113,10 +119,12 @@ var pavonelPanel = (() => {
 
   // ---- the one way into the folder ---------------------------------------------
 
-  // A name the editor can be given: typed in its boxes, used as a file in
-  // this folder and nowhere else.
+  // A name the editor can be given: typed in its boxes (47 characters at
+  // most), used as a file in this folder and nowhere else.
+  const longestName = 47;
   function nameProblem(name) {
     if (name === '') return 'it is empty';
+    if (name.length > longestName) return `it is longer than the ${longestName} characters the editor's boxes hold`;
     if (/[\/\\]/.test(name)) return 'it holds a path separator';
     if (name.includes('..')) return 'it holds ".."';
     if (name.startsWith('.')) return 'it starts with "."';
@@ -166,10 +174,11 @@ var pavonelPanel = (() => {
     if (files.length) {
       if (!await folderHere(elsewhere)) return;  // it moved meanwhile
       const { kept, refused } = keep(files);
-      said = [...(kept.length ? [`Added ${kept.join(', ')}.`] : []), ...refusals(refused, 'added')].join('\n');
+      const added = kept.length > 10 ? `Added ${kept.length} files.` : kept.length ? `Added ${kept.join(', ')}.` : [];
+      said = [added, ...refusals(refused, 'added')].flat().join('\n');
     }
     if (art.length) {
-      starting(said);
+      note(said);
       await artIn.bring(art);
     } else {
       say(said);
@@ -327,7 +336,7 @@ var pavonelPanel = (() => {
     return input;
   }
 
-  const artIn = pavonelArtIn({ say, starting, act, folderHere, nameProblem, keep, refusals, readFiles, runTool,
+  const artIn = pavonelArtIn({ say, note, starting, act, folderHere, nameProblem, keep, refusals, readFiles, runTool,
                                 extension, baseName, chooser });
 
   const addChooser = chooser('chooser', addFiles);

@@ -61,7 +61,13 @@ var pavonelTools = (() => {
     FS.mkdir(jobFolder);
     let words8 = 0;
     try {
-      for (const [name, bytes] of Object.entries(inputs)) FS.writeFile(jobFolder + '/' + name, bytes);
+      for (const [name, bytes] of Object.entries(inputs)) {
+        try {
+          FS.writeFile(jobFolder + '/' + name, bytes);
+        } catch (error) {
+          return { status: -1, message: `${words[0]}: ${name} cannot be given to it as a file`, outputs: {} };
+        }
+      }
       FS.chdir(jobFolder);
       const packed = words.map((w) => new TextEncoder().encode(w + '\0'));
       const size = packed.reduce((n, w) => n + w.length, 0);

@@ -2,7 +2,7 @@
 // test's own, pavonel-headless in a scratch folder of its own, and the
 // comparison of the two.
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -91,6 +91,27 @@ export function runHeadlessOnFullDisk(t, scriptText) {
   const run = spawnSync('unshare', ['--mount', '--propagation', 'private', 'sh', '-c', fill, disk, headlessProgram, ...demoFiles],
                         { input: script, encoding: 'utf8' });
   if (run.error || /unshare|mount/.test(run.stderr)) return null;
+  if (run.status !== 0) throw new Error(`pavonel-headless ended with ${run.status}: ${run.stderr}`);
+  return shots;
+}
+
+// pavonel-headless on a script, as runHeadless runs it, as an unprivileged
+// user in a folder of its own on a file system of its own, where nothing
+// outside the folder may be written (its parent, /tmp): a save that leaves
+// the folder fails with "Permission denied", as the page refuses one. Its
+// shots go to the folder it returns; null where it cannot be made so (it
+// takes root, mount namespaces and setpriv).
+export function runHeadlessFenced(t, scriptText) {
+  const disk = scratchFolder(t);
+  const shots = scratchFolder(t);
+  chmodSync(shots, 0o777);
+  const script = scriptText.replace(/^(\s*)(shot|dump)\s+(\S+)/gm, (m, space, word, name) => `${space}shot ../shots/${name}`);
+  const fence = 'mount -t tmpfs -o size=1m,mode=0755 tmpfs "$0" && mkdir -m 0777 "$0/work" "$0/shots" && ' +
+                'mount --bind "$2" "$0/shots" && cp "$3" "$4" "$0/work"/ && cd "$0/work" && ' +
+                'mount -t tmpfs -o size=1m,mode=0755 tmpfs /tmp && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$1"';
+  const run = spawnSync('unshare', ['--mount', '--propagation', 'private', 'sh', '-c', fence, disk, headlessProgram, shots, ...demoFiles],
+                        { input: script, encoding: 'utf8' });
+  if (run.error || /unshare|mount|setpriv/.test(run.stderr)) return null;
   if (run.status !== 0) throw new Error(`pavonel-headless ended with ${run.status}: ${run.stderr}`);
   return shots;
 }

@@ -207,6 +207,23 @@ var pavonelFolder = (() => {
     }
   }
   const nameOf = (path) => path.slice(path.lastIndexOf('/') + 1);
+
+  // The program's files are the folder's own, under names its boxes can
+  // hold: the program may not open or rename into a path that leaves the
+  // folder (as saving "../x.wld" or "/tmp/y.wld" would, where no reload
+  // finds it), nor a name longer than 47 characters. Such a save fails as a
+  // disk would refuse it, and the editor says so in its own box.
+  const longestName = 47;
+  const EACCES = 2, ENAMETOOLONG = 37;  // as the C library numbers them (WASI's numbers)
+  let programRuns = false;  // from main on: the runtime's own files are not the program's
+  function programMay(path) {
+    if (!programRuns || own || loading || typeof path !== 'string') return;
+    path = PATH_FS.resolve(path);
+    if (path === folder) return;
+    if (path.slice(0, path.lastIndexOf('/')) !== folder) throw new FS.ErrnoError(EACCES);
+    if (nameOf(path).length > longestName) throw new FS.ErrnoError(ENAMETOOLONG);
+  }
+
   function programUses(path) {
     if (own || loading || typeof path !== 'string') return;
     path = PATH_FS.resolve(path);
@@ -215,6 +232,7 @@ var pavonelFolder = (() => {
   function watch() {
     const open = FS.open, write = FS.write, close = FS.close, rename = FS.rename, unlink = FS.unlink;
     FS.open = function (path) {
+      programMay(path);
       const stream = open.apply(this, arguments);
       programUses(path);
       return stream;
@@ -236,6 +254,7 @@ var pavonelFolder = (() => {
       return result;
     };
     FS.rename = function (from, to) {
+      programMay(to);
       const result = rename.apply(this, arguments);
       if (!loading) {
         change(from);
@@ -426,6 +445,7 @@ var pavonelFolder = (() => {
   // Just before the program starts, with the embedded demo files in place.
   function enterFolder() {
     FS.chdir(folder);
+    addOnPreMain(() => { programRuns = true; });
     demoInPlace();
   }
 
