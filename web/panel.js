@@ -1,10 +1,11 @@
 // The file panel beside the picture: the folder's files, one of them
 // selected, with what can be done to it (download, export, convert, rename,
-// delete); files brought in (Add files…, the chooser, a drop); the editor's
-// palette for paint programs; what the folder takes of the browser's
-// storage; and the first steps, until the user closes them. Art brought in
-// through pavmap is art_in.js's. Everything pavmap or pavconv does runs in
-// the tools module (tools.js). What the panel knows of the folder it hears
+// delete); files brought in (Add files…, the chooser, a drop); the whole
+// folder downloaded as one zip and restored from one; the editor's palette
+// for paint programs; what the folder takes of the browser's storage; and
+// the first steps, until the user closes them. Art brought in through pavmap
+// is art_in.js's. Everything pavmap, pavconv or pavzip does runs in the tools
+// module (tools.js). What the panel knows of the folder it hears
 // from folder.js's listeners, and it reads and writes the folder through it.
 'use strict';
 
@@ -221,6 +222,57 @@ var pavonelPanel = (() => {
     return result;
   }
 
+  // ---- the whole folder in one zip ---------------------------------------------
+
+  // The archive's name in the tool's job folder, which no file of the folder
+  // can have (it starts with "."); the download is named after the day.
+  const packedName = '.folder.zip';
+
+  async function downloadAll() {
+    starting();
+    const names = pavonelFolder.files();
+    if (!names.length) {
+      say('The folder is empty: there is nothing to download.');
+      return;
+    }
+    const result = await runTool(['pavzip', 'pack', packedName, ...names], folderFiles());
+    if (!result) return;
+    download(`pavonel-folder-${new Date().toISOString().slice(0, 10)}.zip`, result.outputs[packedName]);
+    say(`The ${names.length} files of the folder went into one zip.`);
+  }
+
+  // A zip's files into the folder as "Add files…" brings files: under names
+  // the editor can use, asking before other bytes replace a file. A zip the
+  // tool refuses, or one holding a name the folder cannot have, changes
+  // nothing.
+  async function restore([file]) {
+    starting();
+    if (!await folderHere()) return;
+    say(`Reading ${file.name}…`);
+    const result = await pavonelTools.run(['pavzip', 'unpack', 'restore.zip'],
+                                          { 'restore.zip': new Uint8Array(await file.arrayBuffer()) });
+    if (result.status !== 0) {
+      say(`${file.name} was not restored: ${result.message || 'pavzip ended with status ' + result.status}.`);
+      return;
+    }
+    const files = Object.entries(result.outputs).map(([name, bytes]) => ({ name, bytes }));
+    const unusable = files.filter((f) => nameProblem(f.name));
+    if (unusable.length) {
+      say(`${file.name} was not restored: ` +
+          unusable.map((f) => `the entry "${f.name}" cannot be a file of the folder: ${nameProblem(f.name)}`).join('; ') + '.');
+      return;
+    }
+    if (!files.length) {
+      say(`${file.name} holds no files.`);
+      return;
+    }
+    if (!await folderHere()) return;  // it moved meanwhile
+    const { kept } = keep(files);
+    const left = files.length - kept.length;
+    say(`Restored ${kept.length} of the ${files.length} files of ${file.name}` +
+        (left ? `; ${left} kept as they were.` : '.'));
+  }
+
   // ---- the selection's actions -------------------------------------------------
 
   // The editor's world may not go while it holds changes not saved.
@@ -347,6 +399,9 @@ var pavonelPanel = (() => {
     if (e.dataTransfer && e.dataTransfer.files.length) act(addFiles)([...e.dataTransfer.files]);
   });
   byId('reload-page').addEventListener('click', () => location.reload());
+  byId('download-all').addEventListener('click', act(downloadAll));
+  const restoreChooser = chooser('restore-chooser', restore);
+  byId('restore').addEventListener('click', () => restoreChooser.click());
   byId('palette').addEventListener('click', act(downloadPalette));
   byId('download').addEventListener('click', act(downloadSelected));
   byId('rename').addEventListener('click', act(renameSelected));

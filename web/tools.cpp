@@ -10,9 +10,11 @@
 
 #include "converter/command_line.h"
 #include "pavmap/command_line.h"
+#include "zip/zip_command.h"
 
 // Runs the command line of `count` words, packed one after another, each
-// ended by a NUL; the first word names the program, pavmap or pavconv.
+// ended by a NUL; the first word names the program, pavmap, pavconv or
+// pavzip (the page's backups).
 // Returns the program's status, or -1 for a program of another name.
 extern "C" EMSCRIPTEN_KEEPALIVE int pavtools_run(int count, char* words) {
     std::vector<char*> argv;
@@ -28,6 +30,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pavtools_run(int count, char* words) {
         status = pavmap::runCommandLine(count, argv.data());
     else if (program == "pavconv")
         status = pavconv::runCommandLine(count, argv.data());
+    else if (program == "pavzip")
+        status = zip::runCommandLine(count, argv.data());
     // What the program printed reaches the page before the status does.
     std::fflush(stdout);
     std::fflush(stderr);

@@ -1,7 +1,7 @@
-// The page's way to pavmap and pavconv: their command lines, compiled into
-// the tools module (pavtools.js, pavtools.wasm), run on copies of the files a
-// job names. The module is fetched on the first job, so that the editor's
-// start never waits for it.
+// The page's way to pavmap, pavconv and pavzip (its backups): their command
+// lines, compiled into the tools module (pavtools.js, pavtools.wasm), run on
+// copies of the files a job names. The module is fetched on the first job,
+// so that the editor's start never waits for it.
 'use strict';
 
 var pavonelTools = (() => {
@@ -50,11 +50,11 @@ var pavonelTools = (() => {
 
   const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
-  // Runs one command line, `words` with the program's name first ("pavmap" or
-  // "pavconv"), in a folder holding `inputs` ({name: Uint8Array}). Resolves to
-  // the program's status, what it printed (one string, a line each), and the
-  // files it wrote or changed ({name: Uint8Array}); rejects when the module
-  // cannot be loaded.
+  // Runs one command line, `words` with the program's name first ("pavmap",
+  // "pavconv" or "pavzip"), in a folder holding `inputs` ({name:
+  // Uint8Array}). Resolves to the program's status, what it printed (one
+  // string, a line each), and the files it wrote or changed ({name:
+  // Uint8Array}); rejects when the module cannot be loaded.
   async function run(words, inputs = {}) {
     const tools = await load();
     const { FS } = tools;

@@ -142,6 +142,15 @@ export async function replayAgainstHeadless(t, editor, scriptText, extra = {}, b
 
 export const readBytes = (path) => readFileSync(path);
 
+// Every file of the page's folder, by name, as base64, as the page read them
+// from the store (the page's own among them, and anything a save left behind),
+// once the folder is here.
+export function folderFiles(page) {
+  return page.evaluate(`pavonel.folderHere().then(() => Object.fromEntries(FS.readdir('/pavonel')
+    .filter((n) => n !== '.' && n !== '..')
+    .map((n) => [n, btoa(String.fromCharCode(...FS.readFile('/pavonel/' + n)))])))`);
+}
+
 // Resolves once the text of the element matches the pattern (a RegExp source).
 export function waitForText(page, selector, pattern) {
   return page.evaluate(`new Promise((resolve) => {

@@ -8,7 +8,9 @@ import { test } from 'node:test';
 
 import { readRgbPng } from './png.mjs';
 import { parseScript } from './replay.mjs';
-import { clickElement, openEditor, runHeadless, runHeadlessOnFullDisk, sourceDir, waitForText } from './session.mjs';
+import {
+  clickElement, folderFiles, openEditor, runHeadless, runHeadlessOnFullDisk, sourceDir, waitForText,
+} from './session.mjs';
 
 const loadDemo = 'key 13\nclick 260 140\ntype demo.wld\nenter\n';
 // The next tile, painted into cell (column, 0).
@@ -35,13 +37,7 @@ async function run(tab, script) {
   await tab.page.evaluate('pavonel.stored()');
 }
 
-// The files of the tab's folder, by name, as it read them from the store
-// (the page's own among them, and anything a save left behind).
-function folderFiles(tab) {
-  return tab.page.evaluate(`pavonel.folderHere().then(() => Object.fromEntries(FS.readdir('/pavonel')
-    .filter((n) => n !== '.' && n !== '..')
-    .map((n) => [n, btoa(String.fromCharCode(...FS.readFile('/pavonel/' + n)))])))`);
-}
+const tabFiles = (tab) => folderFiles(tab.page);
 
 async function reload(tab) {
   await tab.page.navigate(tab.url);
@@ -85,16 +81,16 @@ test('saves in two tabs, the folder moved between them both ways, all survive re
     'demo.til': readFileSync(join(sourceDir, 'samples/demo.til')).toString('base64'),
     'demo.wld': readFileSync(join(savedA, 'demo.wld')).toString('base64'),
   };
-  assert.deepEqual(await folderFiles(second), expected, 'the tab that has the folder has every file');
+  assert.deepEqual(await tabFiles(second), expected, 'the tab that has the folder has every file');
 
   // After reloads the store has them: the tab that had the folder has it
   // again, the other says where it is, and once moved has them too.
   await reload(second);
-  assert.deepEqual(await folderFiles(second), expected, 'after a reload of the tab that has the folder');
+  assert.deepEqual(await tabFiles(second), expected, 'after a reload of the tab that has the folder');
   await reload(first);
   await noticeShows(first, 'open in another tab');
   await moveFolder(first, second);
-  assert.deepEqual(await folderFiles(first), expected, 'after a reload of the other tab');
+  assert.deepEqual(await tabFiles(first), expected, 'after a reload of the other tab');
   assert.deepEqual([...first.problems, ...second.problems], []);
 });
 
@@ -129,7 +125,7 @@ test('a save the browser cannot store shows the editor\'s box and leaves the wor
   await page.evaluate('window.storeIsFull = false');
   await replayer.run(parseScript('enter\n' + quit + 'type n\n'));
   await reload(editor);
-  assert.equal((await folderFiles(editor))['demo.wld'],
+  assert.equal((await tabFiles(editor))['demo.wld'],
                readFileSync(join(sourceDir, 'samples/demo.wld')).toString('base64'));
   assert.deepEqual(editor.problems, []);
 });
@@ -164,14 +160,14 @@ for (const secondSaves of [true, false]) {
       expected['demo-2.wld'] = savedSecond.toString('base64');
       await waitForText(first.page, '#message', 'demo\\.wld had been saved in another tab .* kept as demo-2\\.wld');
     }
-    assert.deepEqual(await folderFiles(first), expected, 'the tab that saved last has every file');
+    assert.deepEqual(await tabFiles(first), expected, 'the tab that saved last has every file');
     if (!secondSaves)
       assert.doesNotMatch(await first.page.evaluate('document.getElementById("message").textContent'), /kept/);
     await reload(first);
-    assert.deepEqual(await folderFiles(first), expected, 'the store has them after a reload');
+    assert.deepEqual(await tabFiles(first), expected, 'the store has them after a reload');
     await reload(second);
     await moveFolder(second, first);
-    assert.deepEqual(await folderFiles(second), expected, 'and the other tab, reloaded, once moved');
+    assert.deepEqual(await tabFiles(second), expected, 'and the other tab, reloaded, once moved');
     assert.deepEqual([...first.problems, ...second.problems], []);
   });
 }
