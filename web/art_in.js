@@ -77,7 +77,7 @@ var pavonelArtIn = (panel) => {
     const map = maps[0].name;
     const inputs = Object.fromEntries(files.map((f) => [f.name, f.bytes]));
     const result = await runTool(['pavmap', 'import', map, '-o', baseName(map) + '.wld'], inputs);
-    if (result) await keepOutputs(map, result.outputs);
+    if (result) await keepOutputs(map, result.outputs, result.message);
   }
 
   // Art the user brings in with Add files… or a drop.

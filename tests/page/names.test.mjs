@@ -13,7 +13,7 @@ import { parseScript } from './replay.mjs';
 import {
   listedFiles, openEditor, replayAgainstHeadless, runHeadlessFenced, scratchFolder, tileSet, waitForText,
 } from './session.mjs';
-import { tiledFiles } from './tools.mjs';
+import { runCommandLine, tiledFiles } from './tools.mjs';
 
 const loadDemo = 'key 13\nclick 260 140\ntype demo.wld\nenter\n';
 const paint = 'click 260 45\nclick 8 8\n';
@@ -26,8 +26,6 @@ async function drop(editor, paths) {
   for (const type of ['dragEnter', 'dragOver', 'drop'])
     await editor.page.send('Input.dispatchDragEvent', { type, ...at, data });
 }
-
-const notice = (editor) => editor.page.evaluate('document.getElementById("message").textContent');
 
 test('a save under a name that leaves the folder gets the editor\'s "Unable to save file", the world stays modified', { timeout: 30000 }, async (t) => {
   const names = ['../x.wld', '/tmp/y.wld'];
@@ -96,31 +94,49 @@ test('2 000 files dropped at once are all added and stored', { timeout: 60000 },
   for (const name of names) writeFileSync(join(dir, name), tileSet(8, 8, 1));
   const editor = await openEditor(t);
   const before = Object.keys(await listedFiles(editor.page)).length;
-  const started = Date.now();
   await drop(editor, names.map((n) => join(dir, n)));
   await waitForText(editor.page, '#message', '^Added 2000 files\\.$');
   await editor.page.evaluate('pavonel.stored()');
-  t.diagnostic(`2000 files added and stored in ${Date.now() - started} ms`);
   assert.equal(Object.keys(await listedFiles(editor.page)).length, before + 2000);
   await editor.page.navigate(editor.url);
   await editor.replayer.settled();
   assert.equal(Object.keys(await listedFiles(editor.page)).length, before + 2000, 'all of them stored');
 });
 
-test('an import that cannot keep what it made keeps none of it, and says so', { timeout: 30000 }, async (t) => {
-  const dir = scratchFolder(t);
-  // The map names a tile set whose name the editor cannot type.
-  const tiled = tiledFiles(t, 'caf\u00e9');
-  const files = { [tiled.sheetName]: tiled.sheet, 'town.tmx': tiled.tmx, 'caf\u00e9.tsx': tiled.tsx };
-  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
-  const editor = await openEditor(t);
-  const before = await listedFiles(editor.page);
-  await drop(editor, Object.keys(files).map((n) => join(dir, n)));
-  const said = await waitForText(editor.page, '#message', 'not imported');
-  assert.match(said, /^town\.tmx was not imported:\n"café\.til" was not kept: the editor cannot type all of its characters\.$/);
-  await editor.page.evaluate('pavonel.stored()');
-  assert.deepEqual(await listedFiles(editor.page), before, 'neither the world nor its tile set');
-});
+// A map and its companions, the map naming its tile set `tileSet`.
+function mapNaming(t, tileSet) {
+  const tiled = tiledFiles(t, 'town');
+  const tmx = Buffer.from(tiled.tmx.toString('utf8').replace('value="town.til"', `value="${tileSet}"`));
+  return { [tiled.sheetName]: tiled.sheet, 'town.tmx': tmx, 'town.tsx': tiled.tsx };
+}
+
+// A tile set whose name the editor cannot type: nothing is kept, and the
+// notice says why. One whose name holds an escape: pavmap takes a plain name
+// of its own and says so, and the notice shows it.
+const importCases = [
+  ['caf\u00e9.til', () => [/^town\.tmx was not imported:\n"café\.til" was not kept: the editor cannot type all of its characters\.$/, []]],
+  ['esc\u001b.til', (expected) => [`Imported town.tmx: town.til and town.wld in the folder. ${expected.message}`, ['town.til', 'town.wld']]],
+];
+for (const [tileSet, expect] of importCases) {
+  test(`an import of a map naming the tile set ${JSON.stringify(tileSet)} keeps what it can keep whole, and says so`, { timeout: 30000 }, async (t) => {
+    const dir = scratchFolder(t);
+    const files = mapNaming(t, tileSet);
+    const expected = runCommandLine(t, ['pavmap', 'import', 'town.tmx', '-o', 'town.wld'], files);
+    assert.equal(expected.status, 0, expected.message);
+    const [said, kept] = expect(expected);
+    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+    const editor = await openEditor(t);
+    const before = await listedFiles(editor.page);
+    await drop(editor, Object.keys(files).map((n) => join(dir, n)));
+    const notice = await waitForText(editor.page, '#message', 'mported');
+    if (said instanceof RegExp) assert.match(notice, said);
+    else assert.equal(notice, said);
+    await editor.page.evaluate('pavonel.stored()');
+    const listed = await listedFiles(editor.page);
+    assert.deepEqual(Object.keys(listed).filter((n) => !(n in before)), kept);
+    for (const name of kept) assert.equal(listed[name], expected.outputs[name].length, name);
+  });
+}
 
 test('a map picked with a file whose name holds a folder ends with what was done', { timeout: 30000 }, async (t) => {
   const tiled = tiledFiles(t, 'town');
