@@ -117,13 +117,16 @@ for package in "${built[@]}"; do
         # knows no mingw-w64: its sources are compiled here, all the ones at
         # the top of its folder, into the library the finders look for, with
         # the zconf.h configure writes where unistd.h is, as on both targets.
+        # They are compiled from a copy beside that zconf.h: the source's own
+        # (without unistd.h) would be found first, next to zlib.h.
+        cp "${folder[zlib]}"/*.[ch] "$work/"
         sed '/^#ifdef HAVE_UNISTD_H.* may be/s/def HAVE_UNISTD_H\(.*\) may be/ 1\1 was/' \
             "${folder[zlib]}/zconf.h.in" >"$work/zconf.h"
         rm -f "$prefix/lib/libz.a"
-        (cd "$work" && printf '%s\n' "${folder[zlib]}"/*.c |
+        (cd "$work" && printf '%s\n' ./*.c |
             xargs -P "$jobs" -I{} "${cc[@]}" -O2 "$map" -I. -c {} &&
             "$ar" rcs "$prefix/lib/libz.a" ./*.o) >"$log" 2>&1 || fail "$log"
-        cp "$work/zconf.h" "${folder[zlib]}/zlib.h" "$prefix/include/"
+        cp "$work/zconf.h" "$work/zlib.h" "$prefix/include/"
     else
         # shellcheck disable=SC2086  # the options are words
         "${configure[@]}" -S "${folder[$package]}" -B "$work" "${generator[@]}" \
