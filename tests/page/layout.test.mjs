@@ -65,3 +65,44 @@ test('the picture keeps 70 % of the window\'s width, the panel beside it or unde
   }
   assert.deepEqual(editor.problems, []);
 });
+
+// A phone at three device pixels to the CSS pixel. Held upright, the picture
+// takes the screen's whole width at 4:3, the panel right under it with no
+// black band between; held sideways, the height left under the header limits
+// the picture and the panel stands beside it. Either way the picture's box
+// lies on whole device pixels, which nearest-pixel scaling keeps sharp.
+const phones = [
+  { window: [390, 844], panel: 'under' },
+  { window: [844, 390], panel: 'beside' },
+];
+
+test('on a phone the picture fills the width upright and the height sideways, on whole device pixels', { timeout: 30000 }, async (t) => {
+  const editor = await openEditor(t);
+  const perPoint = 3;
+  for (const c of phones) {
+    const [width, height] = c.window;
+    await editor.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: perPoint, mobile: true });
+    await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
+    await editor.replayer.settled();
+    const boxes = await editor.page.evaluate(`JSON.parse(JSON.stringify({
+      picture: document.getElementById('picture').getBoundingClientRect(),
+      screen: document.getElementById('screen').getBoundingClientRect(),
+      panel: document.querySelector('aside').getBoundingClientRect() }))`);
+    const { picture, screen, panel } = boxes;
+    const what = `${c.window.join(' x ')}: ${JSON.stringify(boxes)}`;
+    // Layout rounds to 1/64 of a CSS pixel.
+    const near = (a, b) => Math.abs(a - b) < 0.05;
+    for (const side of ['left', 'top', 'width', 'height'])
+      assert.ok(near(picture[side] * perPoint, Math.round(picture[side] * perPoint)), `${what}: ${side} is not whole device pixels`);
+    assert.ok(Math.abs(picture.width * 3 - picture.height * 4) < 4 / perPoint, `${what}: not 4:3`);
+    if (c.panel === 'under') {
+      assert.ok(near(picture.left, 0) && near(picture.width, width), `${what}: the picture is not the screen's width`);
+      assert.ok(screen.bottom - picture.bottom <= 1 && picture.top - screen.top <= 1, `${what}: a black band`);
+      assert.ok(panel.top >= screen.bottom - 0.05 && near(panel.width, width), `${what}: the panel is not under`);
+    } else {
+      assert.ok(near(picture.height * perPoint, Math.floor(screen.height * perPoint)), `${what}: the picture is not the area's height`);
+      assert.ok(panel.left >= screen.right - 0.05 && panel.top < screen.bottom, `${what}: the panel is not beside`);
+    }
+  }
+  assert.deepEqual(editor.problems, []);
+});
