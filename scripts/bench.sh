@@ -2,7 +2,8 @@
 # The benchmarks: every Google Benchmark program of the build (medians of five
 # repetitions, each benchmark's shuffled among the others', so that a machine
 # whose pace changes from second to second weighs alike on both sides of a
-# ratio), the converter's throughput beside cat, and the side-by-side
+# ratio), pavmap's colour quality on real art, the converter's throughput
+# beside cat, and the side-by-side
 # figures of the editor with their ratios, and the browser version beside
 # the window. Never fails on a time.
 #
@@ -21,6 +22,9 @@ for program in "$build"/bench/bench_*; do
         --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/$name.json" --benchmark_out_format=json
 done
+
+echo "== pavmap's colours on Debian's game art beside libimagequant and ImageMagick"
+"$build/bench/pavmap_quality" "$build/pavmap/pavmap" "$results/quality"
 
 echo "== pavconv beside cat"
 "$source_dir/bench/convert.sh" "$build"

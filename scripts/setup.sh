@@ -13,6 +13,7 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools wine64 wine zip unzip bash-completion diffoscope-minimal
   icoutils libxml2-utils
   scdoc man-db xdg-user-dirs desktop-file-utils appstream debhelper lintian git
+  libimagequant-dev angband-data freedroid-data pingus-data
 )
 
 missing=()

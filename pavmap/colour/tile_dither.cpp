@@ -16,15 +16,15 @@ constexpr std::uint8_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 
 // this much of the mean distance of its entries from the colour on top of the
 // distance of its mean.
 constexpr int pool = 24, trianglePool = 20;
-constexpr float farCost = 0.05f;
+constexpr float farCost = 0.4f;
 
 // Diffusion: the share of a pixel's error its neighbours take on, and the
 // longest error a pixel is given, in ΔE76. Together they keep the error near
 // the colour it came from.
-constexpr float damping = 0.8f;
+constexpr float damping = 0.95f;
 constexpr float longestError = 24.0f;
 // Two neighbours farther apart than this are an edge.
-constexpr float edgeDeltaE = 20.0f;
+constexpr float edgeDeltaE = 40.0f;
 
 Lab scaled(const Lab& c, float k) { return {c.L * k, c.a * k, c.b * k}; }
 Lab plus(const Lab& x, const Lab& y) { return {x.L + y.L, x.a + y.a, x.b + y.b}; }
@@ -43,7 +43,8 @@ TileDither::TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t t
       alpha_(rgb_.size()),
       lab_(rgb_.size()),
       transparent_(rgb_.size()),
-      choices_(diffusion_ ? rgb_.size() : 0),
+      nearest_(match.nearestEntry()),
+      smooth_(diffusion_ ? rgb_.size() : 0),
       errors_(diffusion_ ? group * 2 * (std::size_t(tileW) + 2) : 0),
       recent_(std::size_t(1) << recentBits) {}
 
@@ -103,7 +104,7 @@ void TileDither::count(std::size_t i, std::uint8_t entry, MatchStats& done) cons
 // the largest remainders rounded up.
 TileDither::Mix TileDither::makeMix(const Lab& colour) const {
     std::array<std::uint8_t, pool> near{};
-    std::array<float, pool> nearSq{};
+    std::array<float, pool> nearDistance{};
     std::array<float, 256> sq{};
     for (int e = 0; e < 256; ++e) sq[std::size_t(e)] = squaredDistance(colour, match_.entryLab(std::uint8_t(e)));
     std::array<std::uint8_t, 256> order{};
@@ -119,12 +120,12 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
         for (int j = 0; j < n; ++j) seen |= match_.entryRgb(near[std::size_t(j)]) == match_.entryRgb(e);
         if (seen) continue;
         near[std::size_t(n)] = e;
-        nearSq[std::size_t(n++)] = std::sqrt(sq[e]);
+        nearDistance[std::size_t(n++)] = std::sqrt(sq[e]);
     }
 
     std::array<Lab, pool> lab{};
     for (int k = 0; k < n; ++k) lab[std::size_t(k)] = match_.entryLab(near[std::size_t(k)]);
-    float best = nearSq[0] * (1 + farCost);
+    float best = nearDistance[0] * (1 + farCost);
     std::array<int, mixed> chosen{0, 0, 0};
     std::array<float, mixed> weights{1, 0, 0};
     int size = 1;
@@ -138,7 +139,7 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
             const float uu = dot(ab, ab), ru = dot(r, ab);
             if (uu == 0) continue;
             const float t = std::clamp(ru / uu, 0.0f, 1.0f);
-            const float pair = score(plus(A, scaled(ab, t)), (1 - t) * nearSq[std::size_t(a)] + t * nearSq[std::size_t(b)]);
+            const float pair = score(plus(A, scaled(ab, t)), (1 - t) * nearDistance[std::size_t(a)] + t * nearDistance[std::size_t(b)]);
             if (pair < best) {
                 best = pair;
                 size = 2;
@@ -157,7 +158,7 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
                 if (u < 0 || v < 0 || u + v > 1) continue;
                 const float triangle =
                     score(plus(A, plus(scaled(ab, u), scaled(ac, v))),
-                          (1 - u - v) * nearSq[std::size_t(a)] + u * nearSq[std::size_t(b)] + v * nearSq[std::size_t(c)]);
+                          (1 - u - v) * nearDistance[std::size_t(a)] + u * nearDistance[std::size_t(b)] + v * nearDistance[std::size_t(c)]);
                 if (triangle < best) {
                     best = triangle;
                     size = 3;
@@ -180,8 +181,6 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
         ++given;
     }
     Mix mix;
-    for (int k = 0; k < size; ++k)
-        if (shares[std::size_t(k)] > 0) mix.entries[std::size_t(mix.size++)] = near[std::size_t(chosen[std::size_t(k)])];
     // The thresholds in order, darkest entry first.
     int at = 0;
     for (int k = 0; k < size; ++k)
@@ -234,28 +233,21 @@ TileDither::Place TileDither::placeOf(std::size_t slot, std::uint32_t x, std::ui
 }
 
 void TileDither::diffusion(std::uint32_t count, std::uint8_t* out) {
-    // First what does not wait on the error: where each pixel stands, the
-    // entry of those that take no error, the choices of those that do.
+    // First what does not wait on the error: where each pixel stands, and the
+    // entry of those that take no error.
     for (std::uint32_t k = 0; k < count; ++k)
         for (std::uint32_t y = 0; y < tileH_; ++y)
             for (std::uint32_t x = 0; x < tileW_; ++x) {
-                const std::size_t at = std::size_t(y) * tileW_ + x, i = k * tilePixels_ + at;
-                Choices& c = choices_[i];
-                c.size = 0;
+                const std::size_t i = k * tilePixels_ + std::size_t(y) * tileW_ + x;
+                smooth_[i] = false;
                 if (transparent_[i]) continue;  // mapped as it was read; takes and gives no error
-                const Place place = placeOf(k, x, y);
-                Recent& recent = recentOf(i);
-                if (place != Place::smooth) {
-                    if (recent.chosen < 0) recent.chosen = match_.chosenEntry(rgb_[i]);
-                    out[i] = std::uint8_t(recent.chosen);
+                if (placeOf(k, x, y) == Place::smooth) {
+                    smooth_[i] = true;
                     continue;
                 }
-                const Mix& mix = mixOf(recent);
-                c.size = mix.size;
-                for (int j = 0; j < mix.size; ++j) {
-                    c.entries[std::size_t(j)] = mix.entries[std::size_t(j)];
-                    c.labs[std::size_t(j)] = match_.entryLab(mix.entries[std::size_t(j)]);
-                }
+                Recent& recent = recentOf(i);
+                if (recent.chosen < 0) recent.chosen = match_.chosenEntry(rgb_[i]);
+                out[i] = std::uint8_t(recent.chosen);
             }
 
     const std::size_t width = tileW_ + 2;
@@ -270,22 +262,15 @@ void TileDither::diffusion(std::uint32_t count, std::uint8_t* out) {
                 const std::uint32_t x = rightward ? x0 : tileW_ - 1 - x0;
                 const std::size_t i = k * tilePixels_ + std::size_t(y) * tileW_ + x;
                 if (x0 == 0) std::fill(below - 1, below - 1 + width, Lab{});
-                const Choices& c = choices_[i];
-                if (c.size == 0) continue;
+                if (!smooth_[i]) continue;
                 Lab carried = here[x];
                 const float lengthSq = dot(carried, carried);
                 if (lengthSq > longestError * longestError)
                     carried = scaled(carried, longestError / std::sqrt(lengthSq));
-                const Lab wanted = plus(lab_[i], carried);
-                int best = 0;
-                float bestSq = squaredDistance(wanted, c.labs[0]);
-                for (int j = 1; j < c.size; ++j) {
-                    const float d = squaredDistance(wanted, c.labs[std::size_t(j)]);
-                    best = d < bestSq ? j : best;
-                    bestSq = d < bestSq ? d : bestSq;
-                }
-                out[i] = c.entries[std::size_t(best)];
-                const Lab d = scaled(minus(wanted, c.labs[std::size_t(best)]), damping / 16);
+                const Lab wanted = nearest_.clamped(plus(lab_[i], carried));
+                const std::uint8_t e = nearest_.nearest(wanted);
+                out[i] = e;
+                const Lab d = scaled(minus(wanted, match_.entryLab(e)), damping / 16);
                 const auto spread = [&d](Lab& to, float share) { to = plus(to, scaled(d, share)); };
                 // The places just outside the tile take their share and are never read.
                 spread(here[std::ptrdiff_t(x) + step], 7);

@@ -2,26 +2,26 @@
 // every tile comes out the same wherever it stands and whatever its
 // neighbours are. Two kinds, each calm where a pixel artist wants calm:
 //
-// Each colour is first given its mix: at most three entries among the 24
+// Ordered: each colour is given its mix, at most three entries among the 24
 // nearest to it and their shares in sixteenths, whose mean is the colour as
-// near as they can make it, with a small cost for entries far from the colour
-// (the eye sees a mix of far entries as noise, however right its mean).
-//
-// Ordered: a pixel takes the entry of its colour's mix that a 4 x 4 threshold
-// matrix gives its place in the tile. A flat area becomes a regular pattern
-// of a few close entries, and a colour the palette has is that entry alone.
+// near as they can make it, with a cost for entries far from the colour (the
+// eye sees a mix of far entries as noise, however right its mean); a pixel
+// takes the entry of its colour's mix that a 4 x 4 threshold matrix gives its
+// place in the tile. A flat area becomes a regular pattern of a few close
+// entries, and a colour the palette has is that entry alone.
 //
 // Diffusion: Floyd–Steinberg in serpentine order (each line the other way, so
-// that the error does not drift to one side), each pixel choosing among the
-// entries of its colour's mix, the error carried on damped and no longer than
-// a set length; left out in flat areas (a pixel whose neighbours all share
-// its colour takes the entry --nearest gives it, as a drawn flat area should
-// stay one colour) and along edges (a pixel beside a sharp change takes that
-// entry too and neither takes nor gives error, so that none bleeds across an
+// that the error does not drift to one side), each pixel taking the entry
+// nearest to its colour and the error it was given, the error carried on
+// damped and no longer than a set length, so that it reaches no entry far from
+// the colour; left out in flat areas (a pixel whose neighbours all share its
+// colour takes the entry --nearest gives it, as a drawn flat area should stay
+// one colour) and along edges (a pixel beside a sharp change takes that entry
+// too and neither takes nor gives error, so that none bleeds across an
 // outline).
 //
-// Distances are straight lines in CIELab (ΔE76), the quick measure that a
-// choice for every pixel needs.
+// Distances are straight lines in CIELab (ΔE76, see nearest_entry.h), the
+// quick measure that a choice for every pixel needs.
 #pragma once
 
 #include <array>
@@ -48,10 +48,8 @@ public:
 private:
     static constexpr int sixteenths = 16;  // one for each threshold of the matrix
     static constexpr int mixed = 3;        // the most entries a mix has
+    // A colour's mix: the entry of each threshold, the darker on the lower ones.
     struct Mix {
-        std::array<std::uint8_t, mixed> entries{};
-        int size = 0;
-        // Ordered: the entry of each threshold, the darker on the lower ones.
         std::array<std::uint8_t, sixteenths> byThreshold{};
     };
 
@@ -87,16 +85,11 @@ private:
     std::vector<std::uint8_t> alpha_;
     std::vector<Lab> lab_;
     std::vector<std::uint8_t> transparent_;
-    // For diffusion: the entries each pixel chooses among (none for one that
-    // takes no error), and for each tile two lines of error, tileW + 2 each (a
-    // place on either side spares the edge tests): the line being mapped and
-    // the next.
-    struct Choices {
-        std::array<Lab, mixed> labs;
-        std::array<std::uint8_t, mixed> entries;
-        int size;
-    };
-    std::vector<Choices> choices_;
+    // For diffusion: the pixels that take and give error, and for each tile
+    // two lines of error, tileW + 2 each (a place on either side spares the
+    // edge tests): the line being mapped and the next.
+    NearestEntry& nearest_;
+    std::vector<std::uint8_t> smooth_;
     std::vector<Lab> errors_;
 
     // The CIELab, the mix and the entry --nearest chooses of recent colours,
