@@ -12,6 +12,7 @@
 #include "formats/wld_file.h"
 #include "map_files.h"
 #include "support/scratch_dir.h"
+#include "support/wine_programs.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ std::vector<Case> cases() {
     const std::string sheet = rgbaPng(4, 2, 0xAA0000FF);
     const std::string goodTmx = tmxWith(csvData);
     const std::string goodTmj = tmjWith("\"data\":[1,2,0,4,3,1]");
+    // A name of 998 characters, in folders that are not there.
+    std::string longPath;
+    for (int k = 0; k < 330; ++k) longPath += "no/";
+    longPath += "four.png";
     std::string badData = sheet;
     badData[badData.find("IDAT") + 6] ^= 0x55;  // a byte of the compressed pixels
     std::string badCrc = sheet;
@@ -242,7 +247,8 @@ std::vector<Case> cases() {
              return files;
          }(),
          {"m.tmx", "-o", "out//w.wld"},
-         "pavmap: out//w.wld: the world needs a name of its own beside its tile set out/w.wld", 1},
+         std::string("pavmap: out//w.wld: the world needs a name of its own beside its tile set out") +
+             (test_support::underWine() ? "\\" : "/") + "w.wld", 1},
         {"ImageNameHoldsNul", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"four.png\\u0000../x.png\"")),
          {"m.tmj"}, "pavmap: m.tmj: the name \"four.png\\x00../x.png\" holds a control character, which no file's name may", 1},
         {"TilesetSourceHoldsANewline",
@@ -250,8 +256,8 @@ std::vector<Case> cases() {
          {"m.tmj"}, "pavmap: m.tmj: the name \"t\\nx.tsj\" holds a control character, which no file's name may", 1},
         {"ImageNameHoldsAnEscape", withMap("m.tmx", replaced(goodTmx, "\"four.png\"", "\"\x1b[2Jfour.png\"")),
          {"m.tmx"}, "pavmap: m.tmx: the name \"\\x1B[2Jfour.png\" holds a control character, which no file's name may", 1},
-        {"LongImageName", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"" + std::string(10000, 'x') + ".png\"")),
-         {"m.tmj"}, "pavmap: " + std::string(200, 'x') + "...: cannot open: File name too long", 1},
+        {"LongImageName", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"" + longPath + "\"")),
+         {"m.tmj"}, "pavmap: " + longPath.substr(0, 200) + "...: cannot open: No such file or directory", 1},
 
         // Numbers in JSON: each refusal says what is wrong with the number
         {"FractionalSizeInJson", withMap("m.tmj", replaced(goodTmj, "\"width\":3", "\"width\":2.5")), {"m.tmj"},
