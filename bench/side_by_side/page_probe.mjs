@@ -23,11 +23,18 @@
 //             writes, the files copied in and out included (as
 //             bench/side_by_side/pavmap_times.mjs times the command line);
 //   render_big_ms, import_big_ms  the same for a picture of 1024 x 1024: the
-//             demo world grown to 64 x 64 cells drawn, and imported as a sheet.
+//             demo world grown to 64 x 64 cells drawn, and imported as a sheet;
+//   add500_ms, add2000_ms  500, then 2 000 small files dropped on the page at
+//             once, from the drop to the notice that they are added and the
+//             folder stored.
 //
 // The same moves and presses as bench/side_by_side/input_probe. Prints one line like it.
 //
 // usage: node bench/side_by_side/page_probe.mjs URL   (the page, served from build-web)
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
 import { Browser } from '../../tests/page/browser.mjs';
 import { Replayer, parseScript } from '../../tests/page/replay.mjs';
 
@@ -43,6 +50,7 @@ if (!url) {
   process.exit(2);
 }
 const browser = await Browser.launch({ width: 1240, height: 760 });
+const files = mkdtempSync(join(tmpdir(), 'pavonel-probe-'));
 try {
   const page = browser.page;
   await page.send('Emulation.setDeviceMetricsOverride', { width: 1240, height: 760, deviceScaleFactor: 1, mobile: false });
@@ -113,12 +121,31 @@ try {
         { 'big.png': picture }))[0]);
     return { loadMs, exportMs, importMs, renderBigMs, importBigMs };
   })()`);
+  // Files dropped at once, as a user drags them in from a folder.
+  const addMs = async (prefix, count) => {
+    const paths = Array.from({ length: count }, (_, i) => join(files, `${prefix}${String(i).padStart(4, '0')}.til`));
+    for (const path of paths) writeFileSync(path, Buffer.from('TILE FILE\0\0\0\0\0\0\0\x01\x01\x01\x00', 'latin1'));
+    const added = page.evaluate(`new Promise((resolve) => {
+      const message = document.getElementById('message');
+      new MutationObserver((_, o) => { if (/^Added ${count} files/.test(message.textContent)) { o.disconnect(); resolve(); } })
+        .observe(message, { childList: true, characterData: true, subtree: true });
+    }).then(() => pavonel.stored())`);
+    const start = performance.now();
+    const data = { items: [], files: paths, dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) await page.send('Input.dispatchDragEvent', { type, x: 400, y: 300, data });
+    await added;
+    return performance.now() - start;
+  };
+  const add500Ms = await addMs('a', 500);
+  const add2000Ms = await addMs('b', 2000);
   const ms = (v) => median(v).toFixed(3);
   console.log(`frame_ms=${frameMs.toFixed(2)} reload_ms=${reloadMs.toFixed(2)} move_ms=${ms(moves.ms)} ` +
               `paint_ms=${ms(paints.ms)} handler_ms=${ms(handler)} move_delivery_ms=${ms(moves.delivery)} ` +
               `paint_delivery_ms=${ms(paints.delivery)} tools_load_ms=${tools.loadMs.toFixed(2)} ` +
               `export_ms=${ms(tools.exportMs)} import_ms=${ms(tools.importMs)} ` +
-              `render_big_ms=${ms(tools.renderBigMs)} import_big_ms=${ms(tools.importBigMs)} missed=${missed}`);
+              `render_big_ms=${ms(tools.renderBigMs)} import_big_ms=${ms(tools.importBigMs)} ` +
+              `add500_ms=${add500Ms.toFixed(1)} add2000_ms=${add2000Ms.toFixed(1)} missed=${missed}`);
 } finally {
   await browser.close();
+  rmSync(files, { recursive: true, force: true });
 }

@@ -94,5 +94,7 @@ for figure in export import render_big import_big; do
         "$(median "$work/page.txt" ${figure}_ms)" "$(ratio "$(median "$work/page.txt" ${figure}_ms)" "$native_ms")"
 done
 printf '%-46s %10s %10s\n' "  the tools module fetched and started, once" "" "$(median "$work/page.txt" tools_load_ms)"
+printf '%-46s %10s %10s\n' "500 files dropped on the page, added, stored" "" "$(median "$work/page.txt" add500_ms)"
+printf '%-46s %10s %10s\n' "  2 000 files" "" "$(median "$work/page.txt" add2000_ms)"
 missed=$(cat "$work"/*.txt | sed -n 's/.*missed=\([0-9]*\).*/\1/p' | awk '{ s += $1 } END { print s + 0 }')
 [ "$missed" = 0 ] || echo "($missed inputs changed no pixel within a second and are left out)"
