@@ -198,7 +198,7 @@ std::vector<cmsCIELab> seen(const Picture& p) {
 
 struct Figures {
     double sCielab = 0, flatNoise = 0, flatDistinct = 0, gradientMean = 0, gradientWithin3 = 0;
-    bool hasFlat = false, hasGradient = false;
+    bool hasFlat = false, hasFlatColour = false, hasGradient = false;
 };
 
 Figures measure(const Picture& source, const Picture& result, const std::vector<cmsCIELab>& sourceSeen,
@@ -246,6 +246,7 @@ Figures measure(const Picture& source, const Picture& result, const std::vector<
                 ++colours;
                 entriesSum += double(distinct[c].size());
             }
+        f.hasFlatColour = colours > 0;
         f.flatDistinct = colours ? entriesSum / colours : 0;
     }
 
@@ -344,7 +345,7 @@ int main(int argc, char** argv) {
     std::printf("S-CIELAB at %.1f pixels of the art a degree (3 x on a 96 dpi screen from 60 cm)\n\n",
                 pixelsPerDegree);
     std::array<Figures, methodCount> total{};
-    std::array<int, methodCount> flats{}, gradients{};
+    std::array<int, methodCount> flats{}, flatColours{}, gradients{};
     int pictures = 0;
     std::printf("| picture | mapping | S-CIELAB ΔE | flat noise ΔE | flat entries | gradient mean ΔE | blocks within 3 |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
@@ -393,8 +394,11 @@ int main(int argc, char** argv) {
             total[std::size_t(m)].sCielab += f.sCielab;
             if (f.hasFlat) {
                 total[std::size_t(m)].flatNoise += f.flatNoise;
-                total[std::size_t(m)].flatDistinct += f.flatDistinct;
                 ++flats[std::size_t(m)];
+            }
+            if (f.hasFlatColour) {
+                total[std::size_t(m)].flatDistinct += f.flatDistinct;
+                ++flatColours[std::size_t(m)];
             }
             if (f.hasGradient) {
                 total[std::size_t(m)].gradientMean += f.gradientMean;
@@ -403,7 +407,7 @@ int main(int argc, char** argv) {
             }
             std::printf("| %s | %s | %.2f | %s | %s | %s | %s |\n", art.name, methods[m], f.sCielab,
                         f.hasFlat ? std::to_string(f.flatNoise).substr(0, 4).c_str() : "–",
-                        f.hasFlat ? std::to_string(f.flatDistinct).substr(0, 4).c_str() : "–",
+                        f.hasFlatColour ? std::to_string(f.flatDistinct).substr(0, 4).c_str() : "–",
                         f.hasGradient ? std::to_string(f.gradientMean).substr(0, 4).c_str() : "–",
                         f.hasGradient ? (std::to_string(int(std::lround(100 * f.gradientWithin3))) + "%").c_str() : "–");
         }
@@ -420,7 +424,7 @@ int main(int argc, char** argv) {
         const std::size_t k = std::size_t(m);
         mean[k].sCielab = total[k].sCielab / pictures;
         mean[k].flatNoise = flats[k] ? total[k].flatNoise / flats[k] : 0;
-        mean[k].flatDistinct = flats[k] ? total[k].flatDistinct / flats[k] : 0;
+        mean[k].flatDistinct = flatColours[k] ? total[k].flatDistinct / flatColours[k] : 0;
         mean[k].gradientMean = gradients[k] ? total[k].gradientMean / gradients[k] : 0;
         mean[k].gradientWithin3 = gradients[k] ? total[k].gradientWithin3 / gradients[k] : 0;
         std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.0f%% |\n", methods[m], mean[k].sCielab, mean[k].flatNoise,
