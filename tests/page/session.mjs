@@ -36,7 +36,7 @@ export async function openEditor(t, { onNewDocument, site = webBuild } = {}) {
   const browser = await Browser.launch({ width: 1240, height: 760 });
   t.after(() => browser.close());
   const open = async (page) => ({
-    browser, url: server.url, ...await openPage(page, server.url, onNewDocument),
+    browser, server, url: server.url, ...await openPage(page, server.url, onNewDocument),
     openTab: async () => open(await browser.newTab()),
   });
   return open(browser.page);

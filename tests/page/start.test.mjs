@@ -19,14 +19,15 @@ function site(t) {
   return dir;
 }
 
-// The ways a module's file can fail to come, each undone by `mend`.
+// The ways a module's file can fail to come, each undone by `mend`, and
+// what the page says of it.
 const breakages = [
-  ['missing', (dir, server, name) => rmSync(join(dir, name))],
+  ['missing', (dir, server, name) => rmSync(join(dir, name)), 'could not be fetched'],
   ['cut in half', (dir, server, name) => {
     const whole = readFileSync(join(webBuild, name));
     writeFileSync(join(dir, name), whole.subarray(0, whole.length >> 1));
-  }],
-  ['cut short on the way', (dir, server, name) => server.cutShort.add('/' + name)],
+  }, 'came damaged'],
+  ['cut short on the way', (dir, server, name) => server.cutShort.add('/' + name), 'could not be fetched'],
 ];
 function mend(dir, server, name) {
   server.cutShort.clear();
@@ -81,14 +82,14 @@ test('an editor module that cannot be fetched says why, and a reload once it is 
   const folder = await listedFiles(page);
   assert.ok(folder['mine.wld'] > 0);
 
-  for (const [how, breakIt] of breakages) {
+  for (const [how, breakIt, why] of breakages) {
     await page.evaluate(dropWorker);
     breakIt(dir, server, 'pavonel.wasm');
     const started = Date.now();
     await page.navigate(server.url);
-    const said = await waitForText(page, '#failed', 'Pavonel could not start');
+    const said = (await waitForText(page, '#failed-text', 'Pavonel could not start')).trim();
     assert.ok(Date.now() - started < 5000, `${how}: said within 5 s`);
-    assert.match(said, how === 'cut in half' ? /pavonel\.wasm came damaged/ : /pavonel\.wasm could not be fetched/, how);
+    assert.match(said, new RegExp(`^Pavonel could not start: pavonel\\.wasm ${why} \\(`), how);
     assert.equal(await page.evaluate('pavonel.framesDrawn()'), 0, how);
     assert.equal(await page.evaluate(workerOutcome), 'redundant', `${how}: the service worker keeps none of it`);
 
@@ -123,20 +124,19 @@ test('a program that fails says so, and what it saved is there after the reload'
 test('a tools module that cannot be fetched is named in the notice, with a reload; the next job tries again', { timeout: 60000 }, async (t) => {
   const dir = site(t);
   const editor = await openEditor(t, { site: dir });
-  const { page } = editor;
-  for (const [how, breakIt] of breakages.filter(([how]) => how !== 'cut short on the way')) {
+  const { page, server } = editor;
+  for (const [how, breakIt, why] of breakages) {
     // The tools come from the server, not from a worker's cache.
     await page.evaluate(dropWorker);
-    breakIt(dir, null, 'pavtools.wasm');
+    breakIt(dir, server, 'pavtools.wasm');
     await page.navigate(editor.url);
     await editor.replayer.settled();
     await listedFiles(page);  // the panel's list drawn, so that its buttons stand still
     await clickElement(page, '#palette');
     const said = await waitForText(page, '#message', 'could not be loaded');
-    assert.match(said, how === 'missing' ? /^pavmap and pavconv could not be loaded: pavtools\.wasm could not be fetched/
-      : /^pavmap and pavconv could not be loaded: pavtools\.wasm came damaged/, how);
+    assert.match(said, new RegExp(`^pavmap and pavconv could not be loaded: pavtools\\.wasm ${why} \\(`), how);
     assert.equal(await page.evaluate('document.getElementById("reload-page").hidden'), false, how);
-    mend(dir, { cutShort: new Set() }, 'pavtools.wasm');
+    mend(dir, server, 'pavtools.wasm');
     await editor.browser.send('Browser.setDownloadBehavior', { behavior: 'deny' });
     await clickElement(page, '#palette');
     await waitForText(page, '#message', 'The palette as pavonel\\.gpl');
