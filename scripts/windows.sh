@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the programs for 64-bit Windows with Debian's mingw-w64 into BUILD-DIR
 # (default build-windows): pavonel.exe, pavconv.exe, pavmap.exe,
-# pavonel-headless.exe, the seam's own test, and the download
-# pavonel-windows-x86_64.zip.
+# pavonel-headless.exe, the seam's own test, and the downloads
+# pavonel-windows-x86_64.zip and the installer pavonel-windows-x86_64.msi
+# (built with msitools' wixl).
 #
 #   scripts/windows.sh [BUILD-DIR]
 #
@@ -28,7 +29,8 @@ cmake --build "$programs" -j "$jobs"
 # Only the DLLs every Windows has may be imported: everything else is linked in.
 system_dlls='^(advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll$'
 exes=(editor/app/pavonel.exe converter/pavconv.exe pavmap/pavmap.exe editor/app/pavonel-headless.exe)
-for exe in "${exes[@]}"; do
+launcher=dist/windows/pavonel-start.exe
+for exe in "${exes[@]}" "$launcher"; do
     others=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | sed -n 's/^\s*DLL Name: //p' |
         tr '[:upper:]' '[:lower:]' | grep -Ev "$system_dlls" || true)
     if [ -n "$others" ]; then
@@ -38,7 +40,7 @@ for exe in "${exes[@]}"; do
     # The editor is a window program (no console window opens beside it), the
     # others console programs.
     want="Windows CUI"
-    [ "$exe" = editor/app/pavonel.exe ] && want="Windows GUI"
+    [ "$exe" = editor/app/pavonel.exe ] || [ "$exe" = "$launcher" ] && want="Windows GUI"
     subsystem=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p')
     if [ "$subsystem" != "$want" ]; then
         echo "$exe is built as a ${subsystem:-unknown} program, not as a $want one" >&2
@@ -53,5 +55,11 @@ stage=$build/$name
 rm -rf "$stage" "$build/$name.zip"
 cmake --install "$programs" --strip --prefix "$stage" >/dev/null
 "$source_dir/scripts/pack-zip.sh" "$build/$name.zip" "$build" "$name"
+# The installer: the same tree, with the Start menu's launcher and the icon
+# its component adds, from the WiX source with the project's version.
+cmake --install "$programs" --strip --prefix "$stage" --component installer >/dev/null
+rm -f "$build/$name.msi"
+(cd "$stage" && wixl -a x64 -D Stage=. -o "$build/$name.msi" "$programs/dist/windows/pavonel.wxs")
 rm -rf "$stage"
 echo "$build/$name.zip"
+echo "$build/$name.msi"

@@ -19,7 +19,9 @@
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
 #     real-window tests; and its window after each of the same steps the same,
-#     pixel for pixel, as the Linux build's (same_window.sh).
+#     pixel for pixel, as the Linux build's (same_window.sh);
+#   - the installer, installed, started from its Start menu entry and
+#     removed (installer.sh).
 # Wine's prefix is made once, in the run's own folder, with one Wine server
 # kept for the whole run; the folder, the server and its processes, and the X
 # server go when it ends.
@@ -205,5 +207,14 @@ same() {
     "$source_dir/tests/wine/same_window.sh" "$linux/editor/app/pavonel" "$bin/pavonel" "$samples"
 }
 check "window: the same pictures as the Linux build's, step by step" same
+
+# Last, as it installs into the prefix and removes again: the installer that
+# scripts/windows.sh built beside the programs' build folder.
+installer() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows/CMakeCache.txt")
+    "$source_dir/tests/wine/installer.sh" "$windows/../pavonel-windows-x86_64.msi" "$version" "$samples"
+}
+check "installer: installed for the user, started from the Start menu, removed" installer
 
 exit $status
