@@ -177,9 +177,19 @@ TEST_F(FileSystem, NamesInAnyScriptAndOfAnyLength) {
 
     std::string deep = folder.string();
     for (int k = 0; deep.size() < 320; ++k) deep += "/folder-of-a-long-path-" + std::to_string(k);
-    fs::create_directories(fs::path(std::u8string(deep.begin(), deep.end())));
+    const auto utf8Path = [](const std::string& path) {
+        return fs::path(std::u8string(path.begin(), path.end()));
+    };
+    fs::create_directories(utf8Path(deep));
     SCOPED_TRACE("long path");
     roundTrip(deep + "/" + name);
+
+    // Removed one by one, so that nothing is left for the folder's removal
+    // that the C++ library's walk on Windows would not take.
+    EXPECT_TRUE(fs::remove(utf8Path(folder.string() + "/" + name)));
+    EXPECT_TRUE(fs::remove(utf8Path(deep + "/" + name)));
+    for (fs::path step = utf8Path(deep); step != folder; step = step.parent_path())
+        EXPECT_TRUE(fs::remove(step)) << step;
 }
 
 // Names Windows keeps for devices, or would cut short, are refused there
