@@ -59,9 +59,10 @@ make_work() {
 # start_in_window COMMAND...: starts an X server and the command, which ends
 # in pavonel (directly or by exec, so that its process is the editor's), in
 # the current folder, its standard output and error in $WORK. Sets WINDOW to
-# the editor's window once it shows a picture.
+# the editor's window once it shows a picture. The screen is SCREEN_SIZE,
+# 1280x1024 unless the test sets another.
 start_in_window() {
-    xvfb_start 1280x1024
+    xvfb_start "${SCREEN_SIZE:-1280x1024}"
     # SIGINT at its default, as a terminal starts a program: a shell without
     # job control starts what it puts in the background with SIGINT ignored.
     env --default-signal=INT "$@" >"$WORK/stdout" 2>"$WORK/stderr" &

@@ -19,7 +19,8 @@
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
 #     real-window tests; and its window after each of the same steps the same,
-#     pixel for pixel, as the Linux build's (same_window.sh);
+#     pixel for pixel, as the Linux build's (same_window.sh), and at 144 dpi
+#     in real pixels, full screen exactly the screen (high_dpi.sh);
 #   - the installer, installed, started from its Start menu entry and
 #     removed (installer.sh).
 # Wine's prefix is made once, in the run's own folder, with one Wine server
@@ -59,7 +60,11 @@ check() {  # check WHAT COMMAND...: runs the command, says how it went
     if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; status=1; fi
 }
 
-xvfb_start 1280x1024
+# Wine takes the screen's size from the server its desktop started on, here:
+# the window tests' own servers are given the same size, large enough for the
+# window at 144 dpi.
+export SCREEN_SIZE=1920x1200
+xvfb_start "$SCREEN_SIZE"
 # A server that stays for the whole run: each program then starts at once, and
 # no server started by a program keeps its output open after it ends.
 mkdir -p "$WINEPREFIX"
@@ -147,7 +152,7 @@ names() {
 }
 check "names in any script, and a path over 300 characters" names
 
-# Names Windows keeps for devices, or would cut short, refused by both
+# Names Windows keeps for devices, or would cut short, refused by the
 # programs with their messages; nothing written.
 refused_by() {  # refused_by MESSAGE COMMAND...: the command fails, saying so
     local message=$1 output
@@ -164,6 +169,12 @@ reserved() (
         refused_by "pavmap: $name: a name Windows keeps for itself" \
             wine "$bin/pavmap.exe" render demo.wld -o "$name" || return 1
         refused_by "Error: Not a regular file" wine "$bin/pavconv.exe" demo.spr "$name" || return 1
+    done
+    # The editor's Save WLD of a painted world under such a name: its message
+    # box, answered, and Quit, whose question is answered no.
+    for name in COM1.wld 'castle.wld.'; do
+        printf 'key 13\nclick 260 127\ntype demo.til\nenter\nclick 8 8\nclick 260 153\ntype %s\nenter\nkey 13\nclick 260 192\nkey 110\n' \
+            "$name" | wine "$bin/pavonel-headless.exe" >/dev/null || return 1
     done
     [ "$(ls -A)" = "$(printf 'demo.spr\ndemo.til\ndemo.wld')" ]
 )
@@ -207,6 +218,8 @@ same() {
     "$source_dir/tests/wine/same_window.sh" "$linux/editor/app/pavonel" "$bin/pavonel" "$samples"
 }
 check "window: the same pictures as the Linux build's, step by step" same
+high_dpi() { "$source_dir/tests/wine/high_dpi.sh" "$linux/editor/app/pavonel" "$bin/pavonel" "$samples"; }
+check "window: in real pixels at 144 dpi, full screen exactly the screen" high_dpi
 
 # Last, as it installs into the prefix and removes again: the installer that
 # scripts/windows.sh built beside the programs' build folder.

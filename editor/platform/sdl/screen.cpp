@@ -40,8 +40,10 @@ void prepareVideo() {
 }
 
 Screen::Screen() {
-    window_ = SDL_CreateWindow("Pavonel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, defaultWidth,
-                               defaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const float scale = desktop::windowScale();
+    window_ = SDL_CreateWindow("Pavonel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               int(defaultWidth * scale + 0.5f), int(defaultHeight * scale + 0.5f),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) fail("cannot open the window");
     SDL_Surface* s = surface();
     if (!s) fail("cannot draw in the window");

@@ -65,6 +65,9 @@ void videoStarted(const char* driver) {
     if (std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(displayLost);
 }
 
+// X has no scale factor of its own for programs to size by.
+float windowScale() { return 1; }
+
 // SDL's idea of the size can differ from the window's: asked for full screen
 // with no window manager to carry it out, SDL takes the screen's size while the
 // X window keeps its own.
