@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "formats/file_system.h"
@@ -11,6 +12,7 @@ namespace {
 // Beyond this many characters the plain calls refuse a whole path (folders
 // are made only up to it, files a little further).
 constexpr std::size_t plainLimit = 248;
+constexpr std::size_t maxName = 255;
 
 }  // namespace
 
@@ -29,6 +31,16 @@ bool widePath(const char* path, std::wstring& wide) {
     }
     wide.resize(std::size_t(n));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, length, wide.data(), n);
+    // Whatever the path's length, each of its names has at most 255
+    // characters, on every file system Windows writes.
+    for (std::size_t start = 0; start < wide.size();) {
+        const std::size_t end = std::min(wide.find_first_of(L"/\\", start), wide.size());
+        if (end - start > maxName) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        start = end + 1;
+    }
     if (wide.rfind(L"\\\\?\\", 0) == 0) return true;
     const DWORD fullLength = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (fullLength == 0 || fullLength <= plainLimit) return true;

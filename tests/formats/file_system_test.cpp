@@ -184,6 +184,13 @@ TEST_F(FileSystem, NamesInAnyScriptAndOfAnyLength) {
     SCOPED_TRACE("long path");
     roundTrip(deep + "/" + name);
 
+    // A name of more than 255 characters is too long on every system.
+    const std::string tooLong = folder.string() + "/" + std::string(256, 'x');
+    errno = 0;
+    EXPECT_EQ(openRegular(tooLong.c_str()), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG) << std::strerror(errno);
+    EXPECT_EQ(replace(tooLong, "world"), ENAMETOOLONG);
+
     // Removed one by one, so that nothing is left for the folder's removal
     // that the C++ library's walk on Windows would not take.
     EXPECT_TRUE(fs::remove(utf8Path(folder.string() + "/" + name)));

@@ -1,10 +1,10 @@
 // The SDL backend on Windows. The editor is a window program there, which gets
 // no console of its own: its farewell goes to a standard output it was given
 // (redirected to a file or a pipe), or else to the console of the program that
-// started it, when there is one. The program is aware of every display's own
-// scale factor (per-monitor, version 2): Windows never stretches its window,
-// whose sizes, SDL's included, are all in the display's real pixels, and
-// which is sized by the scale factor itself.
+// started it, when there is one. Its manifest (dist/windows) makes it aware of
+// every display's own scale factor (per-monitor, version 2): Windows never
+// stretches its window, whose sizes, SDL's included, are all in the display's
+// real pixels, and which is sized by the scale factor here.
 #include "platform/sdl/desktop.h"
 
 #include <windows.h>
@@ -14,7 +14,6 @@
 namespace platform::sdl::desktop {
 
 void beforeVideo() {
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if ((output == nullptr || output == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
         if (!std::freopen("CONOUT$", "w", stdout)) FreeConsole();
