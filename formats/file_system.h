@@ -56,6 +56,10 @@ std::size_t nameStart(const std::string& path);
 // Always false on POSIX, where these are names like any other.
 bool reservedName(const std::string& path);
 
+// Whether names that differ only in the case of their letters name one file:
+// true on Windows, false on POSIX.
+bool namesIgnoreCase();
+
 // Whether anything has the name `path`: a file, a folder, a link leading
 // nowhere.
 bool pathExists(const char* path);

@@ -79,6 +79,8 @@ std::size_t nameStart(const std::string& path) {
 
 bool reservedName(const std::string&) { return false; }
 
+bool namesIgnoreCase() { return false; }
+
 bool pathExists(const char* path) {
     struct stat st;
     return ::lstat(path, &st) == 0;

@@ -176,6 +176,8 @@ bool reservedName(const std::string& path) {
     return false;
 }
 
+bool namesIgnoreCase() { return true; }
+
 bool pathExists(const char* path) {
     std::wstring wide;
     return widePath(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +27,11 @@ bool sameFile(const std::string& a, const std::string& b) {
     const bool aIs = fileIdentity(a.c_str(), ia), bIs = fileIdentity(b.c_str(), ib);
     if (aIs || bIs) return aIs && bIs && ia == ib;
     std::error_code aFault, bFault;
-    const auto aPath = std::filesystem::weakly_canonical(a, aFault);
-    const auto bPath = std::filesystem::weakly_canonical(b, bFault);
+    std::string aPath = std::filesystem::weakly_canonical(a, aFault).string();
+    std::string bPath = std::filesystem::weakly_canonical(b, bFault).string();
+    if (namesIgnoreCase())
+        for (std::string* path : {&aPath, &bPath})
+            for (char& c : *path) c = char(std::tolower(static_cast<unsigned char>(c)));
     return !aFault && !bFault && aPath == bPath;
 }
 

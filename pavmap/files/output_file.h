@@ -14,7 +14,8 @@
 namespace pavmap {
 
 // Whether two names are one file: by the file's identity where both name one,
-// else (a file not made yet) by the paths they resolve to; never by spelling.
+// else (a file not made yet) by the paths they resolve to, in either case
+// where the system's names ignore it; never by spelling.
 bool sameFile(const std::string& a, const std::string& b);
 
 // Refuses an output that cannot be a file: a name that ends in a folder

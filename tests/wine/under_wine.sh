@@ -15,7 +15,8 @@
 #     at a path over 300 characters, as the Linux build's pavmap; names
 #     Windows reserves refused by pavmap.exe and pavconv.exe, nothing written;
 #   - pavmap.exe on a map naming its tile set with a drive or a device: a
-#     warning, the tile set beside the world;
+#     warning, the tile set beside the world; and naming it as its world in
+#     other letters: refused;
 #   - pavonel.exe in a window, driven with xdotool through load, paint, save
 #     and quit, and closed by the display with a modified world, by the
 #     real-window tests; and its window after each of the same steps the same,
@@ -200,6 +201,20 @@ drive_names() (
     done
 )
 check "tile set names with a drive or a device not followed" drive_names
+
+# A map whose tile set is the world's own name in other letters (W.WLD for
+# w.wld): one file on Windows, refused, nothing written.
+case_names() (
+    local dir=$scratch/case
+    mkdir -p "$dir/out"
+    cd "$dir"
+    cp "$samples/demo.til" "$samples/demo.wld" .
+    "$linux/pavmap/pavmap" export demo.wld
+    sed -i 's/value="demo.til"/value="W.WLD"/' demo.tmx
+    refused_by "the world needs a name of its own beside its tile set" \
+        wine "$bin/pavmap.exe" import demo.tmx -o 'out\w.wld' && [ -z "$(ls out)" ]
+)
+check "a tile set named as its world in other letters refused" case_names
 
 # The window test starts the program it is given: here Wine with pavonel.exe.
 cat >"$bin/pavonel" <<WRAPPER
