@@ -179,10 +179,12 @@ private:
         refuseUnwritable(planned.output);
         planned.world = readWorld(options_.worlds[k]);
         const std::string tilesPath = findTileSet(planned.world, options_.tiles);
-        til::TilFile tiles;
-        openTileSet(tiles, tilesPath);
+        // A tile set is opened once for all the worlds that share it.
         FileIdentity identity;
-        fileIdentity(tilesPath.c_str(), identity);
+        if (!fileIdentity(tilesPath.c_str(), identity)) {
+            til::TilFile tiles;
+            openTileSet(tiles, tilesPath);  // says why there is none
+        }
 
         const std::string folder = folderOf(planned.output);
         const std::string name = baseName(tilesPath);
@@ -205,6 +207,8 @@ private:
             fail(sheetPath, "would be the sheet of both " + shared->tilesPath + " and " + tilesPath +
                                 ", tile sets of one name");
         if (shared == sheets_.end()) {
+            til::TilFile tiles;
+            openTileSet(tiles, tilesPath);
             SharedSheet sheet;
             sheet.tilesPath = tilesPath;
             sheet.identity = identity;
