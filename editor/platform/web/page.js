@@ -402,8 +402,7 @@ var pavonelPage = (() => {
   // be fetched, came damaged, or would not start), the browser's after them.
   async function instantiate(url, imports) {
     const name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
-    const failed = (what, error) =>
-      new Error(`${name} ${what}` + (error ? ` (${(error && error.message) || error})` : ''));
+    const trouble = (what, error) => new Error(`${name} ${what} (${(error && error.message) || error})`);
     let response, bytes = null;
     try {
       response = await fetch(url, { credentials: 'same-origin' });
@@ -411,15 +410,15 @@ var pavonelPage = (() => {
       // Compiled as it comes where the server says it is WebAssembly.
       if (response.headers.get('Content-Type') !== 'application/wasm') bytes = await response.arrayBuffer();
     } catch (error) {
-      throw failed('could not be fetched', error);
+      throw trouble('could not be fetched', error);
     }
     try {
       return await (bytes ? WebAssembly.instantiate(bytes, imports) : WebAssembly.instantiateStreaming(response, imports));
     } catch (error) {
       // A body cut short fails the streaming compile as a TypeError.
-      if (error instanceof WebAssembly.CompileError) throw failed('came damaged', error);
-      if (error instanceof TypeError) throw failed('could not be fetched', error);
-      throw failed('would not start', error);
+      if (error instanceof WebAssembly.CompileError) throw trouble('came damaged', error);
+      if (error instanceof TypeError) throw trouble('could not be fetched', error);
+      throw trouble('would not start', error);
     }
   }
 
