@@ -40,6 +40,16 @@ var pavonelArtIn = (panel) => {
   const sheetDialog = byId('sheet-dialog');
   let sheetFile = null;  // { name, bytes }
 
+  // pavmap's refusals of a sheet, its options named as the dialog's choices.
+  const sheetWords = (message) => message
+    .replace('(--nearest takes the nearest entry)',
+      '(choose that colours not in the palette take the nearest entry, or are dithered)')
+    .replace('(--nearest and --dither decide it by --alpha-threshold)',
+      '(choose that colours not in the palette take the nearest entry, or are dithered, and from which alpha pixels are opaque)')
+    .replace('(--crop drops the remainder)', '(choose to drop the pixels at the right and bottom that make no whole tile)');
+  // Alpha is decided only for nearest and dithered colours.
+  byId('tile-matching').addEventListener('change', () => { byId('tile-alpha').disabled = !byId('tile-matching').value; });
+
   function askTileSize(file) {
     sheetFile = file;
     byId('sheet-name').textContent = file.name;
@@ -51,9 +61,13 @@ var pavonelArtIn = (panel) => {
     const { name, bytes } = sheetFile;
     const w = byId('tile-width').value.trim(), h = byId('tile-height').value.trim();
     const words = ['pavmap', 'import', name, '--tile', `${w}x${h}`, '-o', baseName(name) + '.til'];
-    if (byId('tile-nearest').checked) words.push('--nearest');
+    const matching = byId('tile-matching').value;
+    if (matching) words.push(matching);
+    const transparent = byId('tile-transparent').value.trim(), alpha = byId('tile-alpha').value.trim();
+    if (transparent !== '0') words.push('--transparent', transparent);
+    if (matching && alpha !== '1') words.push('--alpha-threshold', alpha);
     if (byId('tile-crop').checked) words.push('--crop');
-    const result = await runTool(words, { [name]: bytes });
+    const result = await runTool(words, { [name]: bytes }, sheetWords);
     if (!result) {
       // The command line's message, with the dialog again to try other answers.
       if (result === null) sheetDialog.showModal();
@@ -63,6 +77,10 @@ var pavonelArtIn = (panel) => {
   }
 
   // ---- a Tiled map -------------------------------------------------------------
+
+  // A companion the map names that was not brought with it, said as what to do.
+  const mapWords = (message) => message.replace(/^(pavmap: (.+?)): cannot open: No such file or directory$/m,
+    (_, start, name) => `${start}: missing: pick the map's ${extension(name) === '.png' ? 'PNG sheet' : 'tileset file'} together with it`);
 
   // A Tiled map brought in with its companions: its tileset files and their
   // pictures. What is missing is named in pavmap's message.
@@ -76,7 +94,7 @@ var pavonelArtIn = (panel) => {
     }
     const map = maps[0].name;
     const inputs = Object.fromEntries(files.map((f) => [f.name, f.bytes]));
-    const result = await runTool(['pavmap', 'import', map, '-o', baseName(map) + '.wld'], inputs);
+    const result = await runTool(['pavmap', 'import', map, '-o', baseName(map) + '.wld'], inputs, mapWords);
     if (result) await keepOutputs(map, result.outputs, result.message);
   }
 

@@ -201,10 +201,11 @@ var pavonelPanel = (() => {
   // beside it.
   const folderFiles = () => Object.fromEntries(pavonelFolder.files().map((n) => [n, pavonelFolder.read(n)]));
 
-  // Runs a tool; where it fails, shows its message and resolves to null.
-  // Where the tools cannot be loaded, the notice says so, with a button to
-  // reload, and it resolves to false.
-  async function runTool(words, inputs) {
+  // Runs a tool; where it fails, shows its message (through `ownWords`, which
+  // may say it in the page's terms) and resolves to null. Where the tools
+  // cannot be loaded, the notice says so, with a button to reload, and it
+  // resolves to false.
+  async function runTool(words, inputs, ownWords = (message) => message) {
     say(`Working: ${words.join(' ')}`);
     let result;
     try {
@@ -215,7 +216,7 @@ var pavonelPanel = (() => {
       return false;
     }
     if (result.status !== 0) {
-      say(result.message || `${words[0]} ended with status ${result.status}.`);
+      say(ownWords(result.message) || `${words[0]} ended with status ${result.status}.`);
       return null;
     }
     say('');

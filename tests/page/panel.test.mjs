@@ -68,7 +68,10 @@ test('art brought in through the panel is what pavmap import writes', { timeout:
     await page.evaluate(`document.getElementById('tile-width').value = '${w}'; document.getElementById('tile-height').value = '${h}'`);
     await clickElement(page, '#sheet-ok');
     if (expected.status !== 0) {
-      assert.equal(await waitForText(page, '#message', '^pavmap: '), expected.message);
+      // In the dialog's words, not the command line's.
+      assert.match(expected.message, /\(--crop drops the remainder\)$/);
+      assert.equal(await waitForText(page, '#message', '^pavmap: '), expected.message.replace('(--crop drops the remainder)',
+        '(choose to drop the pixels at the right and bottom that make no whole tile)'));
       assert.equal(await page.evaluate('document.getElementById("sheet-dialog").open'), true, 'asked again');
       await clickElement(page, '#sheet-cancel');
       assert.equal(await notice(editor), '', 'the notice goes with the next action');
@@ -78,19 +81,21 @@ test('art brought in through the panel is what pavmap import writes', { timeout:
     assert.ok((await folderFile(editor, sheetTil)).equals(expected.outputs[sheetTil]), 'the TIL is the command line\'s');
   }
 
-  // A Tiled map dropped with its companions; without its tileset file, the
-  // message names it.
+  // A Tiled map dropped with its companions; without its tileset file or its
+  // sheet, the message names it and says to pick it too.
   const mapCases = [
-    ['without its tileset', ['town.tmx', tiled.sheetName]],
+    ['without its tileset', ['town.tmx', tiled.sheetName], 'town.tsx', 'tileset file'],
+    ['without its sheet', ['town.tmx', 'town.tsx'], tiled.sheetName, 'PNG sheet'],
     ['with its tileset and sheet', ['town.tmx', 'town.tsx', tiled.sheetName]],
   ];
-  for (const [what, names] of mapCases) {
+  for (const [what, names, missing, kind] of mapCases) {
     const inputs = Object.fromEntries(names.map((n) => [n, files[n]]));
     const expected = runCommandLine(t, ['pavmap', 'import', 'town.tmx', '-o', 'town.wld'], inputs);
     await drop(editor, names.map((n) => join(dir, n)));
     if (expected.status !== 0) {
-      assert.match(expected.message, /town\.tsx/, what);
-      assert.equal(await waitForText(page, '#message', '^pavmap: '), expected.message, what);
+      assert.equal(expected.message, `pavmap: ${missing}: cannot open: No such file or directory`, what);
+      assert.equal(await waitForText(page, '#message', '^pavmap: '),
+        `pavmap: ${missing}: missing: pick the map's ${kind} together with it`, what);
       continue;
     }
     await waitForText(page, '#message', 'Imported town\\.tmx');
@@ -101,6 +106,58 @@ test('art brought in through the panel is what pavmap import writes', { timeout:
   await page.evaluate('pavonel.stored()');
   const listed = await listedFiles(page);
   for (const name of [sheetTil, 'town.til', 'town.wld']) assert.ok(listed[name] > 0, `${name} is listed`);
+  assert.deepEqual(editor.problems, []);
+});
+
+// Each choice of the sheet dialog is the command line's option: a sheet of
+// colours off the palette, soft at the bottom, imported every way gives the
+// TIL pavmap writes with those words, and its warnings after it.
+test('the sheet dialog\'s choices are pavmap import\'s options', { timeout: 60000 }, async (t) => {
+  const dir = scratchFolder(t);
+  const made = spawnSync('convert', ['-size', '32x32', 'gradient:#283C28-#ADD8E680', 'PNG32:soft.png'], { cwd: dir });
+  assert.equal(made.status, 0, String(made.stderr));
+  const sheet = readFileSync(join(dir, 'soft.png'));
+  const editor = await openEditor(t);
+  const { page } = editor;
+  const choices = [
+    ['--nearest', '0', '1', []],
+    ['--dither=ordered', '0', '1', []],
+    ['--dither=diffusion', '0', '1', []],
+    ['--dither=ordered', '9', '200', ['--transparent', '9', '--alpha-threshold', '200']],
+    ['', '9', '1', ['--transparent', '9']],
+  ];
+  for (const [k, [matching, transparent, alpha, more]] of choices.entries()) {
+    // Each under a name of its own, so that no import replaces another's TIL.
+    const name = `soft${k}`;
+    writeFileSync(join(dir, `${name}.png`), sheet);
+    const words = ['pavmap', 'import', `${name}.png`, '--tile', '16x16', '-o', `${name}.til`,
+      ...(matching ? [matching] : []), ...more];
+    const expected = runCommandLine(t, words, { [`${name}.png`]: sheet });
+    await drop(editor, [join(dir, `${name}.png`)]);
+    await page.evaluate('new Promise((r) => { const d = document.getElementById("sheet-dialog"); if (d.open) r(); else new MutationObserver((_, o) => { if (d.open) { o.disconnect(); r(); } }).observe(d, { attributes: true }); })');
+    await page.evaluate(`(() => {
+      const byId = (id) => document.getElementById(id);
+      byId('tile-width').value = '16'; byId('tile-height').value = '16';
+      byId('tile-matching').value = '${matching}';
+      byId('tile-matching').dispatchEvent(new Event('change'));
+      byId('tile-transparent').value = '${transparent}';
+      if (!byId('tile-alpha').disabled) byId('tile-alpha').value = '${alpha}';
+    })()`);
+    await clickElement(page, '#sheet-ok');
+    if (expected.status !== 0) {
+      // Exact colours refuse it, in the dialog's words.
+      assert.equal(matching, '');
+      assert.match(expected.message, /\(--nearest takes the nearest entry\)$/);
+      assert.equal(await waitForText(page, '#message', '^pavmap: '), expected.message.replace(
+        '(--nearest takes the nearest entry)', '(choose that colours not in the palette take the nearest entry, or are dithered)'));
+      await clickElement(page, '#sheet-cancel');
+      continue;
+    }
+    const shown = await waitForText(page, '#message', `Imported ${name}\\.png`);
+    assert.match(expected.message, new RegExp(`^pavmap: warning: ${name}\\.png: \\d+ pixels of partial alpha`), words.join(' '));
+    assert.ok(shown.endsWith(expected.message), `${words.join(' ')}: the warning after the import: ${shown}`);
+    assert.ok((await folderFile(editor, `${name}.til`)).equals(expected.outputs[`${name}.til`]), `${words.join(' ')}: the command line's TIL`);
+  }
   assert.deepEqual(editor.problems, []);
 });
 
