@@ -3,7 +3,7 @@
 # make bench  builds everything and runs the benchmarks
 # make web    builds the editor for the browser into build-web/
 # make windows builds the four programs for 64-bit Windows into build-windows/
-#             and the download pavonel-windows-x86_64.zip there
+#             and the downloads pavonel-windows-x86_64.zip and .msi there
 # make serve  builds it and serves it on http://127.0.0.1:8000/
 # make install installs the built programs under PREFIX (/usr/local), with DESTDIR
 # make deb    builds the Debian package ../pavonel_VERSION_ARCH.deb
