@@ -73,7 +73,7 @@ echo "== Fuzzers (${fuzz_seconds} s each)"
 fuzz=$(realpath -m "$build-fuzz")
 CC=clang CXX=clang++ configure "$fuzz" -DPAVONEL_FUZZ=ON
 cmake --build "$fuzz" --target fuzzers
-targets=(til wld spr map sheet tileset)
+targets=(til wld spr map sheet tileset zip)
 pids=()
 for t in "${targets[@]}"; do
     work=$fuzz/fuzzing/$t

@@ -133,6 +133,8 @@ TEST(Zip, DamagedAndHostileArchivesAreRefusedNamingTheEntry) {
         {"a byte past 7 bits", replaced(good, "aaaa.wld", "a\xe9" "aa.wld"), "\"a\\xe9aa.wld\" has a name"},
         {"a name twice", replaced(good, "bbbb.wld", "aaaa.wld"), "\"aaaa.wld\" comes twice"},
         {"a huge declared size", centralField(good, "aaaa.wld", 24, 0x7FFFFFFF), "\"aaaa.wld\" declares 2147483647 bytes"},
+        {"a size its data cannot hold", centralField(good, "bbbb.wld", 24, 1 << 20),
+         "\"bbbb.wld\" declares 1048576 bytes, more than its 4 bytes of data can hold"},
         {"a size too small", centralField(good, "aaaa.wld", 24, 2999), "\"aaaa.wld\" holds more than the 2999 bytes"},
         {"a size too large", centralField(good, "aaaa.wld", 24, 3001), "\"aaaa.wld\" holds 3000 bytes, not the 3001"},
         {"a bad CRC", centralField(good, "bbbb.wld", 16, 0x12345678), "\"bbbb.wld\" fails its CRC-32 check"},
@@ -155,11 +157,14 @@ TEST(Zip, DamagedAndHostileArchivesAreRefusedNamingTheEntry) {
     expectSame(zip::read(good), {{"ab", text("x")}, {"aaaa.wld", Bytes(3000, 'w')}, {"bbbb.wld", text("bbbb")}});
 }
 
-// A small archive that declares more than a backup may hold in all is
-// refused before anything is inflated past the limit.
+// An archive whose entries each declare a size their deflated data could
+// hold, but more than a backup may hold in all, is refused before anything
+// is inflated.
 TEST(Zip, DeclaredTotalsPastTheLimitAreRefused) {
+    Bytes halfNoise = noise(140000);
+    for (std::size_t i = 0; i < halfNoise.size(); i += 2) halfNoise[i] = 0;
     std::vector<zip::Entry> entries;
-    for (int k = 0; k < 5; ++k) entries.push_back({"f" + std::to_string(k), text("x")});
+    for (int k = 0; k < 5; ++k) entries.push_back({"f" + std::to_string(k), halfNoise});
     Bytes archive = zip::write(entries);
     for (int k = 0; k < 5; ++k) archive = centralField(archive, "f" + std::to_string(k), 24, zip::maxEntryBytes);
     try {

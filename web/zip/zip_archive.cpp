@@ -253,6 +253,12 @@ std::vector<Entry> read(std::span<const std::uint8_t> a) {
         if (r.size > maxEntryBytes)
             refuseEntry(r.name, "declares " + std::to_string(r.size) + " bytes, more than the " +
                                     std::to_string(maxEntryBytes >> 20) + " MiB a file may be");
+        // Deflate makes at most 1 032 bytes of each byte (and a little for a
+        // stream's end): a larger size is untrue, and never allocated.
+        if ((r.method == stored && r.size != r.packedSize) ||
+            (r.method == deflated && r.size > std::uint64_t(r.packedSize) * 1032 + 64))
+            refuseEntry(r.name, "declares " + std::to_string(r.size) + " bytes, more than its " +
+                                    std::to_string(r.packedSize) + " bytes of data can hold");
         total += r.size;
         if (total > maxTotalBytes)
             refuseEntry(r.name, "brings the files past the " + std::to_string(maxTotalBytes >> 20) +
@@ -273,7 +279,6 @@ std::vector<Entry> read(std::span<const std::uint8_t> a) {
         const std::span<const std::uint8_t> packed = a.subspan(data, r.packedSize);
         std::vector<std::uint8_t> bytes;
         if (r.method == stored) {
-            if (r.packedSize != r.size) refuseEntry(name, "is stored with two different sizes");
             bytes.assign(packed.begin(), packed.end());
         } else {
             bytes = inflate(packed, r.size, name);
