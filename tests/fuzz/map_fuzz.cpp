@@ -2,7 +2,9 @@
 // and as a .tmj otherwise: reading either refuses the map with a Failure or
 // gives a map a world can hold, and building the world from it either refuses
 // or gives cells that are the map's ids less the tileset's first id (255 for
-// id 0) and a TIL of whole tiles, at most 255 of them.
+// id 0) and a TIL of whole tiles, at most 255 of them, and never more than
+// the tileset's image holds. No file name a map gives holds a control
+// character.
 //
 // The fuzzer runs in a temporary folder holding the tileset files the seeds
 // name: sheet.png (the import tests' sheet of four 2 x 2 tiles in the
@@ -21,6 +23,7 @@
 #include "memory_file.h"
 #include "pavmap/map_fixtures.h"
 #include "pavmap/files/failure.h"
+#include "pavmap/files/path_names.h"
 #include "pavmap/tiled/map_import.h"
 #include "pavmap/tiled/tmj_map.h"
 #include "pavmap/tiled/tmx_map.h"
@@ -72,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(map.tileW >= 1 && map.tileW <= 255 && map.tileH >= 1 && map.tileH <= 255);
     FUZZ_CHECK(map.tileset.grid.tileW == map.tileW && map.tileset.grid.tileH == map.tileH);
     FUZZ_CHECK(map.tileset.firstId >= 1);
+    FUZZ_CHECK(!pavmap::hasControlCharacter(map.tileset.image));
 
     pavmap::ImportedWorld world;
     try {
@@ -87,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            : world.cells[k] < 255 && world.cells[k] == id - map.tileset.firstId);
     }
     FUZZ_CHECK(world.tiles <= 255);
+    // sheet.png holds four tiles of 2 x 2, fewer with a margin or spacing.
+    FUZZ_CHECK(map.tileset.image != "sheet.png" || map.tileW != 2 || map.tileH != 2 || world.tiles <= 4);
     FUZZ_CHECK(world.til.size() ==
                til::headerSize + std::size_t(world.tiles) * map.tileW * map.tileH);
     FUZZ_CHECK(world.til[til::widthOffset] == map.tileW && world.til[til::heightOffset] == map.tileH);
