@@ -86,6 +86,19 @@ test('files brought in under names the editor cannot hold are refused, every one
   const listed = await listedFiles(editor.page);
   for (const name of good) assert.ok(listed[name] > 0, name);
   for (const [name] of refused) assert.equal(listed[name], undefined, name);
+
+  // A name longer than any file system here holds, as another system's
+  // browser may hand one over.
+  const huge = 'h'.repeat(296) + '.til';
+  await editor.page.evaluate(`(() => {
+    const dropped = new DataTransfer();
+    for (const name of ${JSON.stringify([huge, 'three.til'])}) dropped.items.add(new File([new Uint8Array(21)], name));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped }));
+  })()`);
+  const hugeSaid = await waitForText(editor.page, '#message', 'Added three');
+  assert.match(hugeSaid, new RegExp(`^"${huge}" was not added: it is longer than the 47 characters`, 'm'));
+  await editor.page.evaluate('pavonel.stored()');
+  assert.equal((await listedFiles(editor.page))[huge], undefined);
 });
 
 test('2 000 files dropped at once are all added and stored', { timeout: 60000 }, async (t) => {
