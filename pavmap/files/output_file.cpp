@@ -39,7 +39,7 @@ void refuseUnwritable(const std::string& path) {
     if (reservedName(path)) fail(path, reservedText);
     std::error_code ignored;
     const auto status = std::filesystem::status(path, ignored);  // through links
-    if (nameStart(path) == path.size() || std::filesystem::is_directory(status))
+    if ((!path.empty() && nameStart(path) == path.size()) || std::filesystem::is_directory(status))
         fail(path, "is a folder, not a file");
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         fail(path, "not a regular file");

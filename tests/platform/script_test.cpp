@@ -28,6 +28,7 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
                    Case{"key -1", "got '-1'"},
                    Case{"type", "line 1: type needs a text"},
                    Case{"shot", "line 1: expected a file name"},
+                   Case{"wait", "line 1: expected a file name"},
                    Case{"close\nnomouse", "line 2: nomouse must come before any other command"},
                    Case{"farmem lots", "line 1: expected a byte count"}}) {
         try {
