@@ -4,6 +4,7 @@
 //                         [--columns N]
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -217,7 +218,13 @@ void addRenderCommand(CLI::App& program, const Context& context) {
         if (!options->overview.empty()) {
             if (!options->output.empty())
                 throw CLI::ValidationError("--world and -o", "each name the picture; give one");
-            renderOverview(*options, context);
+            // Many large worlds side by side make a row longer than there may
+            // be memory for.
+            try {
+                renderOverview(*options, context);
+            } catch (const std::bad_alloc&) {
+                fail(options->overview, "not enough memory to draw so many worlds at once");
+            }
             return;
         }
         const std::vector<std::string> outputs =
