@@ -81,8 +81,8 @@ std::ostream& operator<<(std::ostream& out, const BatchCase& c) { return out << 
 
 class BatchOfFiles : public ::testing::TestWithParam<BatchCase> {};
 
-// One call a file into one/, then a batch into jobs1/ and jobs8/: the same
-// files, byte for byte.
+// One call a file into one/, then a batch into folders of its own: the same
+// files, byte for byte, whatever the number of jobs and the order of the files.
 TEST_P(BatchOfFiles, WritesWhatOneCallAFileWritesAtAnyNumberOfJobs) {
     const BatchCase& c = GetParam();
     test_support::ScratchDir dir{"pavmap-batch"};
@@ -114,10 +114,16 @@ TEST_P(BatchOfFiles, WritesWhatOneCallAFileWritesAtAnyNumberOfJobs) {
         ASSERT_EQ(run.status, 0) << input << ": " << run.errors;
         oneOutput += run.output;
     }
-    for (const char* jobs : {"1", "8"}) {
-        const std::string folder = std::string("jobs") + jobs;
+    // At one job and at eight, and at eight with the files given the other way round.
+    const std::pair<std::string, bool> runs[] = {{"1", false}, {"8", false}, {"8", true}};
+    for (const auto& [jobs, reversed] : runs) {
+        const std::string folder = "jobs" + jobs + (reversed ? "-reversed" : "");
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), given.begin(), given.end());
+        if (reversed && c.outputExtension.empty()) continue;  // info prints in the files' order
+        if (reversed)
+            args.insert(args.end(), given.rbegin(), given.rend());
+        else
+            args.insert(args.end(), given.begin(), given.end());
         args.insert(args.end(), {"--jobs", jobs});
         if (!c.outputExtension.empty()) args.insert(args.end(), {"-o", folder});
         const auto run = runPavmap(dir.path(), args);
