@@ -62,6 +62,10 @@ std::string besideFile(const std::string& from, const std::string& path) {
     if (hasControlCharacter(path))
         fail(from, "the name " + quoted(path) + " holds a control character, which no file's name may");
     const std::filesystem::path p(path);
+    // On Windows "C:x.png" is x.png in whatever folder is current on drive C,
+    // neither beside the map nor a whole path of its own.
+    if (p.has_root_name() && !p.has_root_directory())
+        fail(from, "the name " + quoted(path) + " names a drive but no folder on it");
     if (p.is_absolute()) return path;
     return (std::filesystem::path(from).parent_path() / p).string();
 }

@@ -256,6 +256,11 @@ std::vector<Case> cases() {
          {"m.tmj"}, "pavmap: m.tmj: the name \"t\\nx.tsj\" holds a control character, which no file's name may", 1},
         {"ImageNameHoldsAnEscape", withMap("m.tmx", replaced(goodTmx, "\"four.png\"", "\"\x1b[2Jfour.png\"")),
          {"m.tmx"}, "pavmap: m.tmx: the name \"\\x1B[2Jfour.png\" holds a control character, which no file's name may", 1},
+        // On Windows "C:four.png" is in drive C's current folder: refused
+        // there; elsewhere a plain name like any other.
+        {"ImageNameWithADrive", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"C:four.png\"")), {"m.tmj"},
+         test_support::underWine() ? "pavmap: m.tmj: the name \"C:four.png\" names a drive but no folder on it"
+                                   : "pavmap: C:four.png: cannot open: No such file or directory", 1},
         {"LongImageName", withMap("m.tmj", replaced(goodTmj, "\"four.png\"", "\"" + longPath + "\"")),
          {"m.tmj"}, "pavmap: " + longPath.substr(0, 200) + "...: cannot open: No such file or directory", 1},
 
