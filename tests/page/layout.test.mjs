@@ -70,7 +70,8 @@ test('the picture keeps 70 % of the window\'s width, the panel beside it or unde
 // takes the screen's whole width at 4:3, the panel right under it with no
 // black band between; held sideways, the height left under the header limits
 // the picture and the panel stands beside it. Either way the picture's box
-// lies on whole device pixels, which nearest-pixel scaling keeps sharp.
+// lies on whole device pixels, which nearest-pixel scaling keeps sharp; in
+// full screen it fills the screen one way.
 const phones = [
   { window: [390, 844], panel: 'under' },
   { window: [844, 390], panel: 'beside' },
@@ -103,6 +104,29 @@ test('on a phone the picture fills the width upright and the height sideways, on
       assert.ok(near(picture.height * perPoint, Math.floor(screen.height * perPoint)), `${what}: the picture is not the area's height`);
       assert.ok(panel.left >= screen.right - 0.05 && panel.top < screen.bottom, `${what}: the panel is not beside`);
     }
+    // Full screen: the screen area is the whole screen, the picture as wide
+    // or as high as it, and the page's keys (the banner reads one) are shown
+    // beside the picture, not over it.
+    const altEnter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, modifiers: 1 };
+    await editor.page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...altEnter });
+    await editor.page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...altEnter });
+    await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
+    await editor.replayer.settled();
+    const full = await editor.page.evaluate(`JSON.parse(JSON.stringify({
+      element: document.fullscreenElement && document.fullscreenElement.id,
+      picture: document.getElementById('picture').getBoundingClientRect(),
+      screen: document.getElementById('screen').getBoundingClientRect(),
+      keys: document.getElementById('keys').getBoundingClientRect() }))`);
+    const fullWhat = `${c.window.join(' x ')} in full screen: ${JSON.stringify(full)}`;
+    assert.equal(full.element, 'screen');
+    assert.ok(near(full.screen.width, width) && near(full.screen.height, height), fullWhat);
+    assert.ok(near(full.picture.width, width) || near(full.picture.height, height), fullWhat);
+    const { keys } = full;
+    assert.ok(keys.width > 0 && keys.left >= 0 && keys.top >= 0 && keys.right <= width && keys.bottom <= height, fullWhat);
+    const apart = keys.top >= full.picture.bottom || keys.left >= full.picture.right;
+    assert.ok(apart, `${fullWhat}: the keys stand over the picture`);
+    await editor.page.evaluate('document.exitFullscreen().then(() => new Promise((r) => requestAnimationFrame(r)))');
+    assert.equal(await editor.page.evaluate('document.getElementById("keys").parentNode.tagName'), 'HEADER');
   }
   assert.deepEqual(editor.problems, []);
 });

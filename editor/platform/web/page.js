@@ -301,6 +301,13 @@ var pavonelPage = (() => {
     for (const c of text.slice(common)) pushKey('', c.codePointAt(0));
     typed = text;
   });
+  // In full screen the header is gone: the row stands in the screen area,
+  // in the black beside the picture, and goes back when full screen ends.
+  const keyRowPlace = { parent: keyRow.parentNode, next: keyRow.nextSibling };
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement === screenArea) screenArea.append(keyRow);
+    else keyRowPlace.parent.insertBefore(keyRow, keyRowPlace.next);
+  });
   for (const button of keyRow.querySelectorAll('button')) {
     // The input keeps the focus, and the touch device its keyboard.
     button.addEventListener('pointerdown', (e) => e.preventDefault());
