@@ -12,6 +12,7 @@ namespace {
 // Beyond this many characters the plain calls refuse a whole path (folders
 // are made only up to it, files a little further).
 constexpr std::size_t plainLimit = 248;
+// The longest name between separators that Windows' file systems keep.
 constexpr std::size_t maxName = 255;
 
 }  // namespace
@@ -31,8 +32,7 @@ bool widePath(const char* path, std::wstring& wide) {
     }
     wide.resize(std::size_t(n));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, length, wide.data(), n);
-    // Whatever the path's length, each of its names has at most 255
-    // characters, on every file system Windows writes.
+    // Whatever the path's length, each of its names has at most maxName.
     for (std::size_t start = 0; start < wide.size();) {
         const std::size_t end = std::min(wide.find_first_of(L"/\\", start), wide.size());
         if (end - start > maxName) {

@@ -21,7 +21,7 @@ folder=$documents/Pavonel
 files=(LICENSE.txt README.txt demo.spr demo.til demo.wld pavconv.exe pavmap.exe pavonel-headless.exe
     pavonel-start.exe pavonel.exe)
 
-# installed: the product's entry among the installed programs, and its version.
+# installed: Pavonel's line in Wine's list of installed programs.
 installed() { wine uninstaller --list 2>/dev/null | grep -F '|||Pavonel' | tr -d '\r'; }
 uninstall_key() {
     local code
@@ -83,6 +83,7 @@ wine msiexec /x "$msi" /qn </dev/null || fail "msiexec /x ended with status $?"
 [ ! -e "$programs" ] || fail "the programs folder stays after the uninstall: $(ls -A "$programs" | paste -sd' ')"
 [ ! -e "$shortcut" ] || fail "the Start menu entry stays after the uninstall"
 [ -z "$(installed)" ] || fail "Pavonel stays among the installed programs"
+! wine reg query 'HKCU\Software\Pavonel' >/dev/null 2>&1 || fail "the uninstall leaves HKCU\Software\Pavonel"
 [ "$(ls "$folder" | paste -sd' ')" = "demo.spr demo.til demo.wld mine.wld" ] &&
     cmp "$WORK/saved.wld" "$folder/mine.wld" || fail "the uninstall changed Documents\\Pavonel"
 echo "installer: ok"
