@@ -10,6 +10,7 @@
 #   scripts/release-check.sh
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+commit=$(git -C "$source_dir" rev-parse HEAD)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pavonel-release-check-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -17,7 +18,7 @@ build_release() {  # build_release FOLDER [ENV...]: make release in a fresh clon
     local folder=$1
     shift
     git clone --quiet "$source_dir" "$folder"
-    git -C "$folder" checkout --quiet --detach "$(git -C "$source_dir" rev-parse HEAD)"
+    git -C "$folder" checkout --quiet --detach "$commit"
     echo "make release in $folder" >&2
     (cd "$folder" && env "$@" make release) >"$folder.log" 2>&1 || { tail -n 40 "$folder.log" >&2; exit 1; }
 }
@@ -35,4 +36,4 @@ echo "make build in the unpacked source tarball" >&2
 (cd "$tree" && GIT_CEILING_DIRECTORIES=$scratch make build) >"$scratch/tarball.log" 2>&1 ||
     { tail -n 40 "$scratch/tarball.log" >&2; exit 1; }
 "$tree/build/pavmap/pavmap" --version
-echo "the release of $(git -C "$source_dir" rev-parse --short HEAD) is reproducible, verifies, installs and builds from its tarball"
+echo "the release of ${commit:0:7} is reproducible, verifies, installs and builds from its tarball"
