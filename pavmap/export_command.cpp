@@ -6,6 +6,8 @@
 // one tileset file that they all refer to. --world also places the maps in a
 // Tiled world file.
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,7 @@ struct SharedSheet {
     std::uint8_t tileW = 0, tileH = 0;
     std::uint32_t tilTiles = 0, tileCount = 0;
     std::size_t writer = 0;  // the first world that uses it, which writes it
+    std::size_t users = 0;   // the worlds whose maps use it
 };
 
 // A world to export, read before any is written.
@@ -107,6 +110,11 @@ public:
                 planned_[k].failure = failure.what();
             }
         }
+        // What became of each sheet, told by its writer to the other maps.
+        for (std::size_t s = 0; s < sheets_.size(); ++s) {
+            sheetOutcomes_.push_back(std::make_unique<std::promise<std::string>>());
+            sheetDone_.push_back(sheetOutcomes_.back()->get_future().share());
+        }
     }
 
     void write(std::size_t k, const Context& context) const {
@@ -120,25 +128,42 @@ public:
         const bool json = isJson(planned.output);
         const std::vector<std::string> inputs = {worldPath, shared.tilesPath};
 
-        // The files are complete before any replaces an old one.
         std::optional<OutputFile> sheet, tileset;
         if (k == shared.writer) {
-            sheet.emplace(shared.path, inputs);
-            writeSheet(*sheet, shared.tilesPath, map);
-            if (!shared.tilesetPath.empty()) {
-                tileset.emplace(shared.tilesetPath, inputs);
-                const std::string text = json ? tsjText(map) : tsxText(map);
-                tileset->write(text.data(), text.size());
+            try {
+                sheet.emplace(shared.path, inputs);
+                writeSheet(*sheet, shared.tilesPath, map);
+                if (!shared.tilesetPath.empty()) {
+                    tileset.emplace(shared.tilesetPath, inputs);
+                    const std::string text = json ? tsjText(map) : tsxText(map);
+                    tileset->write(text.data(), text.size());
+                }
+                for (auto* file : {&sheet, &tileset})
+                    if (*file) (*file)->finish();
+                // The other maps need them whatever becomes of this one.
+                if (shared.users > 1)
+                    for (auto* file : {&sheet, &tileset})
+                        if (*file) (*file)->commit();
+            } catch (const Failure& failure) {
+                sheetOutcomes_[planned.sheet]->set_value(failure.what());
+                throw;
+            } catch (...) {  // a lack of memory: the maps that wait must not wait for ever
+                sheetOutcomes_[planned.sheet]->set_value(shownName(shared.path) + ": not written");
+                throw;
             }
+            sheetOutcomes_[planned.sheet]->set_value("");
+        } else if (const std::string failure = sheetDone_[planned.sheet].get(); !failure.empty()) {
+            fail(planned.output, "not written, for want of its sheet: " + failure);
         }
+        // One map alone and its sheet are complete before either replaces an
+        // old file.
         OutputFile mapFile(planned.output, inputs);
         const std::string text = json ? tmjText(map) : tmxText(map);
         mapFile.write(text.data(), text.size());
-        for (auto* file : {&sheet, &tileset})
-            if (*file) (*file)->finish();
         mapFile.finish();
-        for (auto* file : {&sheet, &tileset})
-            if (*file) (*file)->commit();
+        if (shared.users == 1)
+            for (auto* file : {&sheet, &tileset})
+                if (*file) (*file)->commit();
         mapFile.commit();
         if (map.tileCount > map.tilTiles)
             report(context, "warning: cells name tiles past the end of " + shared.tilesPath + " (" +
@@ -222,12 +247,17 @@ private:
             shared = sheets_.end() - 1;
         }
         shared->tileCount = std::max(shared->tileCount, highest);
+        ++shared->users;
         planned.sheet = std::size_t(shared - sheets_.begin());
     }
 
     const ExportOptions& options_;
     std::vector<Planned> planned_;
     std::vector<SharedSheet> sheets_;
+    // Each sheet's failure, "" for none: its writer comes first in the
+    // inputs' order, so it has started before any map that waits for it.
+    std::vector<std::unique_ptr<std::promise<std::string>>> sheetOutcomes_;
+    std::vector<std::shared_future<std::string>> sheetDone_;
 };
 
 void exportMaps(const ExportOptions& options, const Context& context) {

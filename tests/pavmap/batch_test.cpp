@@ -203,6 +203,37 @@ TEST(BatchFailures, EachFailingFileHasOneLineAndTheOthersAreDone) {
     EXPECT_EQ(facts[1]["path"], "in/w1.wld");
 }
 
+// The maps of a batch that share a sheet are told what became of it: a map
+// that fails still leaves the sheet the others need, and a sheet that cannot
+// be written fails every map that would use it.
+TEST(BatchFailures, TheMapsOfOneSheetStandOrFallWithIt) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    writeGame(dir.path().string());
+    // A world named like its map: its export would replace it, and is refused.
+    fs::copy_file(dir / "in/w0.wld", dir / "in/a.tmx");
+    auto run = runPavmap(dir.path(), {"export", "in/a.tmx", "in/w1.wld", "in/w2.wld", "--jobs", "3"});
+    EXPECT_EQ(run.status, 1);
+    auto lines = linesOf(run.errors);
+    ASSERT_EQ(lines.size(), 1u) << run.errors;
+    EXPECT_NE(lines[0].find("in/a.tmx: is the input"), std::string::npos) << lines[0];
+    for (const char* made : {"in/set-tiles.png", "in/w1.tmx", "in/w2.tmx"})
+        EXPECT_TRUE(fs::exists(dir / made)) << made;
+
+    fs::create_directories(dir / "blocked/set-tiles.png");
+    run = runPavmap(dir.path(), {"export", "in/w1.wld", "in/w2.wld", "in/w6.wld", "-o", "blocked",
+                                 "--tileset-file", "--jobs", "3"});
+    EXPECT_EQ(run.status, 1);
+    lines = linesOf(run.errors);
+    ASSERT_EQ(lines.size(), 2u) << run.errors;
+    EXPECT_NE(lines[0].find("blocked/set-tiles.png: is a folder"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("blocked/w2.tmx: not written, for want of its sheet"), std::string::npos)
+        << lines[1];
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : filesUnder(dir / "blocked")) written.push_back(name);
+    // Only the world on the other tile set has its map.
+    EXPECT_EQ(written, (std::vector<std::string>{"other-tiles.png", "other.tsx", "w6.tmx"}));
+}
+
 struct FolderRule {
     const char* name;
     std::vector<std::string> args;
