@@ -53,15 +53,14 @@ std::uint8_t alphaThresholdOf(const ImportOptions& options) {
 void warnPartialAlpha(const ImportOptions& options, const MatchStats& stats) {
     const std::uint64_t partial = stats.partialTransparent + stats.partialOpaque;
     if (partial == 0) return;
-    std::fprintf(stderr,
-                 "pavmap: warning: %s: %s of partial alpha, alpha below %u made transparent: %llu "
-                 "transparent, %llu opaque\n",
-                 options.input.c_str(), counted(partial, "pixel").c_str(), unsigned(alphaThresholdOf(options)),
-                 static_cast<unsigned long long>(stats.partialTransparent),
-                 static_cast<unsigned long long>(stats.partialOpaque));
+    emit(stderr, "pavmap: warning: " + shownName(options.input) + ": " + counted(partial, "pixel") +
+                     " of partial alpha, alpha below " + std::to_string(alphaThresholdOf(options)) +
+                     " made transparent: " + std::to_string(stats.partialTransparent) + " transparent, " +
+                     std::to_string(stats.partialOpaque) + " opaque\n");
 }
 
-// With -v, what a nearest or dithered match did, in CIEDE2000 alike.
+// What a nearest or dithered match did: the warning of partial alpha always,
+// and with -v the differences, in CIEDE2000 for every way alike.
 void reportMatch(const Context& context, const ImportOptions& options, const MatchStats& stats) {
     warnPartialAlpha(options, stats);
     if (matchingOf(options) == Matching::exact) return;
