@@ -11,7 +11,7 @@ packages=(
   libcli11-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev liblcms2-dev tiled gimp
   emscripten binaryen chromium dpkg-dev debian-archive-keyring npm
   g++-mingw-w64-x86-64 mingw-w64-tools wine64 wine zip unzip bash-completion diffoscope-minimal
-  wixl msitools
+  wixl msitools faketime
   icoutils libxml2-utils
   scdoc man-db xdg-user-dirs desktop-file-utils appstream debhelper lintian git
   libimagequant-dev angband-data freedroid-data pingus-data

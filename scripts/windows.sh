@@ -56,10 +56,22 @@ rm -rf "$stage" "$build/$name.zip"
 cmake --install "$programs" --strip --prefix "$stage" >/dev/null
 "$source_dir/scripts/pack-zip.sh" "$build/$name.zip" "$build" "$name"
 # The installer: the same tree, with the Start menu's launcher and the icon
-# its component adds, from the WiX source with the project's version.
+# its component adds, from the WiX source with the project's version. wixl
+# stamps the files and the package with the time it runs, and gives the
+# package a random code: the time is SOURCE_DATE_EPOCH's (faketime, in UTC),
+# and the code is made of what the package is made of, so that the same
+# files give the same installer.
 cmake --install "$programs" --strip --prefix "$stage" --component installer >/dev/null
-rm -f "$build/$name.msi"
-(cd "$stage" && wixl -a x64 -D Stage=. -o "$build/$name.msi" "$programs/dist/windows/pavonel.wxs")
+msi=$build/$name.msi
+wxs=$programs/dist/windows/pavonel.wxs
+epoch=${SOURCE_DATE_EPOCH:-$(date +%s)}
+find "$stage" -exec touch -h -d "@$epoch" {} +
+rm -f "$msi"
+(cd "$stage" && TZ=UTC faketime -f "@$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
+    wixl -a x64 -D Stage=. -o "$msi" "$wxs")
+code=$({ cat "$wxs"; cd "$stage" && find . -type f | LC_ALL=C sort | xargs sha1sum; } | sha1sum |
+    sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/{\1-\2-\3-\4-\5}/' | tr a-f A-F)
+msibuild "$msi" -s "$(msiinfo suminfo "$msi" | sed -n 's/^Subject: //p')" "Pavonel developers" "x64;1033" "$code"
 rm -rf "$stage"
 echo "$build/$name.zip"
 echo "$build/$name.msi"
