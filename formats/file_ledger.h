@@ -34,6 +34,6 @@ int keepIfChanged(const char* path, std::size_t longestName, std::string& kept);
 
 // Tells of a kept copy: `line` (one line, its end included) on standard
 // error, and in the page also in its notice beside the canvas, which names
-// both files. One source per place: formats/kept_notice.cpp on the desktop,
+// both files. One source per place: formats/desktop/kept_notice.cpp on the desktop,
 // formats/web/kept_notice.cpp in the page.
 void tellKeptCopy(const std::string& saved, const std::string& kept, const std::string& line);

@@ -4,7 +4,6 @@
 //     [--alpha-threshold N] [--force]
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <new>
 #include <string>
@@ -98,9 +97,10 @@ void importSheetFile(const ImportOptions& options, const Context& context,
 }
 
 void importMapFile(const ImportOptions& options, const Context& context,
-                   const palette::Widened& palette, std::mutex& writing) {
+                   const palette::Widened& palette, WriteTurns& turns, std::size_t input) {
     MapImport job;
-    job.writing = &writing;
+    job.turns = &turns;
+    job.input = input;
     job.map = options.input;
     job.output = options.output;
     job.matching = matchingOf(options);
@@ -237,8 +237,9 @@ void addImportCommand(CLI::App& program, const Context& context) {
             outputsFor(options->inputs, options->output, [](const std::string& input) {
                 return withExtension(input, isSheet(input) ? ".til" : ".wld");
             });
-        std::mutex writing;
+        WriteTurns turns(options->inputs.size());
         runBatch(context, options->inputs, [&](std::size_t k) {
+            const WriteTurns::Ending ending(turns, k);
             ImportOptions one = *options;
             one.input = options->inputs[k];
             one.output = outputs[k];
@@ -248,7 +249,7 @@ void addImportCommand(CLI::App& program, const Context& context) {
                 if (isSheet(one.input))
                     importSheetFile(one, context, palette);
                 else
-                    importMapFile(one, context, palette, writing);
+                    importMapFile(one, context, palette, turns, k);
             } catch (const std::bad_alloc&) {
                 fail(one.input, "not enough memory to import it");
             }

@@ -108,8 +108,7 @@ MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     std::memcpy(wldBytes.data(), header, sizeof header);
     std::memcpy(wldBytes.data() + sizeof header, world.cells.data(), world.cells.size());
 
-    std::unique_lock<std::mutex> turn;
-    if (job.writing) turn = std::unique_lock<std::mutex>(*job.writing);
+    if (job.turns) job.turns->await(job.input);
     const bool tilKept = holdsBytes(tilPath, world.til);
     const bool wldKept = holdsBytes(job.output, wldBytes);
     std::vector<std::string> replaced;

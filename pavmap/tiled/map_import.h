@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "pavmap/colour/palette_match.h"
+#include "pavmap/files/write_turns.h"
 #include "pavmap/tiled/tiled_map.h"
 
 namespace pavmap {
@@ -20,9 +20,11 @@ struct MapImport {
     bool force = false;  // replace existing files that differ
     std::uint8_t transparentIndex = 0;
     std::uint8_t alphaThreshold = 1;  // nearest and dither: alpha below it is transparent
-    // Held from the look at the old files to the new ones' commit, so that
-    // maps imported at once whose worlds share a tile set take turns at it.
-    std::mutex* writing = nullptr;
+    // Of maps imported at once, whose worlds may share a tile set: this
+    // map's look at the old files and its writing wait for its turn, the
+    // input'th, and `turns` is ended by the caller.
+    WriteTurns* turns = nullptr;
+    std::size_t input = 0;
 };
 
 struct ImportedWorld {

@@ -234,6 +234,42 @@ TEST(BatchFailures, TheMapsOfOneSheetStandOrFallWithIt) {
     EXPECT_EQ(written, (std::vector<std::string>{"other-tiles.png", "other.tsx", "w6.tmx"}));
 }
 
+// Maps imported at once whose worlds name one tile set: the first in the
+// inputs' order writes it and the next that would write other tiles there is
+// refused, whichever of them the threads finish first (the first map here is
+// the slow one).
+TEST(BatchFailures, MapsThatNameOneTileSetMeetItInTheInputsOrder) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    for (const char* folder : {"big", "small"}) fs::create_directory(dir / folder);
+    writeTiles(dir / "big/shared.til", 8, 8, 200, 1);
+    writeWld(dir / "big/big.wld", "shared.til", 250, 250, someCells(250 * 250, {0, 7, 199}, 1));
+    writeTiles(dir / "small/shared.til", 8, 8, 3, 2);
+    writeWld(dir / "small/small.wld", "shared.til", 2, 2, {0, 1, 2, 0});
+    for (const char* world : {"big/big.wld", "small/small.wld"})
+        ASSERT_EQ(runPavmap(dir.path(), {"export", world}).status, 0) << world;
+    const struct {
+        std::vector<std::string> maps;
+        const char* winner;  // whose tiles out/shared.til holds
+        const char* refused;
+    } orders[] = {{{"big/big.tmx", "small/small.tmx"}, "big", "small/small.tmx"},
+                  {{"small/small.tmx", "big/big.tmx"}, "small", "big/big.tmx"}};
+    for (const auto& order : orders)
+        for (int round = 0; round < 3; ++round) {
+            fs::remove_all(dir / "out");
+            std::vector<std::string> args = {"import"};
+            args.insert(args.end(), order.maps.begin(), order.maps.end());
+            for (const char* more : {"-o", "out", "--jobs", "8"}) args.push_back(more);
+            const auto run = runPavmap(dir.path(), args);
+            EXPECT_EQ(run.status, 1) << order.winner;
+            const auto lines = linesOf(run.errors);
+            ASSERT_EQ(lines.size(), 1u) << run.errors;
+            EXPECT_EQ(lines[0].rfind(std::string("pavmap: ") + order.refused + ": ", 0), 0u) << lines[0];
+            EXPECT_EQ(readBytes(dir / "out/shared.til"),
+                      readBytes(dir / (std::string(order.winner) + "/shared.til")))
+                << order.winner << " first, round " << round;
+        }
+}
+
 struct FolderRule {
     const char* name;
     std::vector<std::string> args;
