@@ -18,17 +18,23 @@ results=$(mktemp -d)
 dpi_key='HKCU\Control Panel\Desktop'
 trap 'wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1; rm -rf "$results"' EXIT
 
+# What both sides show at 1440 x 1080: the banner, then the tile set loaded
+# through the buttons.
+at_1440_by_1080() {
+    settled banner
+    dismiss_banner
+    load_sample_tiles
+    rest_pointer
+    settled tiles-loaded
+}
+
 mkdir "$results/linux" "$results/windows"
 (
     SHOTS=$results/linux
     start_pavonel "$1" "$3"
     xdotool windowmove "$WINDOW" 0 0
     resize_window 1440 1080
-    settled banner
-    dismiss_banner
-    load_sample_tiles
-    rest_pointer
-    settled tiles-loaded
+    at_1440_by_1080
     resize_window 1920 1200
     settled full-screen
 ) || exit 1
@@ -38,11 +44,7 @@ wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
     start_pavonel "$2" "$3"
     geometry
     [ "$W" = 1440 ] && [ "$H" = 1080 ] || fail "at 144 dpi the window is ${W}x$H, not 1440x1080"
-    settled banner
-    dismiss_banner
-    load_sample_tiles
-    rest_pointer
-    settled tiles-loaded
+    at_1440_by_1080
     xdotool key alt+Return
     for _ in $(seq 50); do
         geometry
