@@ -41,17 +41,27 @@ double pow7(double x) {
     return x3 * x3 * x;
 }
 
-}  // namespace
-
-Lab cielab(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
-    const auto& linear = linearLevels();
-    const double r = linear[r8], g = linear[g8], b = linear[b8];
+Lab labOfLinear(double r, double g, double b) {
     // Linear sRGB to CIE XYZ, each divided by D65's white (the sums of the rows).
     const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.9504700;
     const double y = (0.2126729 * r + 0.7151522 * g + 0.0721750 * b) / 1.0000001;
     const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.0888300;
     const double fx = labF(x), fy = labF(y), fz = labF(z);
     return {float(116 * fy - 16), float(500 * (fx - fy)), float(200 * (fy - fz))};
+}
+
+}  // namespace
+
+Linear linearLight(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
+    const auto& linear = linearLevels();
+    return {float(linear[r8]), float(linear[g8]), float(linear[b8])};
+}
+
+Lab cielab(const Linear& light) { return labOfLinear(light.r, light.g, light.b); }
+
+Lab cielab(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8) {
+    const auto& linear = linearLevels();
+    return labOfLinear(linear[r8], linear[g8], linear[b8]);
 }
 
 // The CIEDE2000 formula as the CIE published it: a is stretched for colours

@@ -15,8 +15,17 @@ struct Lab {
     float L = 0, a = 0, b = 0;
 };
 
-// The CIELab (D65) of an 8-bit sRGB colour.
+// Linear light: sRGB's red, green and blue with its transfer function undone,
+// 0 to 1, in which the light of pixels too small to see apart adds up.
+struct Linear {
+    float r = 0, g = 0, b = 0;
+};
+
+Linear linearLight(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// The CIELab (D65) of an 8-bit sRGB colour, and of a colour in linear light.
 Lab cielab(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+Lab cielab(const Linear& light);
 
 inline float squaredDistance(const Lab& x, const Lab& y) {
     const float dL = x.L - y.L, da = x.a - y.a, db = x.b - y.b;

@@ -30,6 +30,10 @@ Lab scaled(const Lab& c, float k) { return {c.L * k, c.a * k, c.b * k}; }
 Lab plus(const Lab& x, const Lab& y) { return {x.L + y.L, x.a + y.a, x.b + y.b}; }
 Lab minus(const Lab& x, const Lab& y) { return {x.L - y.L, x.a - y.a, x.b - y.b}; }
 float dot(const Lab& x, const Lab& y) { return x.L * y.L + x.a * y.a + x.b * y.b; }
+Linear scaled(const Linear& c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Linear plus(const Linear& x, const Linear& y) { return {x.r + y.r, x.g + y.g, x.b + y.b}; }
+Linear minus(const Linear& x, const Linear& y) { return {x.r - y.r, x.g - y.g, x.b - y.b}; }
+float dot(const Linear& x, const Linear& y) { return x.r * y.r + x.g * y.g + x.b * y.b; }
 
 }  // namespace
 
@@ -46,7 +50,12 @@ TileDither::TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t t
       nearest_(match.nearestEntry()),
       smooth_(diffusion_ ? rgb_.size() : 0),
       errors_(diffusion_ ? group * 2 * (std::size_t(tileW) + 2) : 0),
-      recent_(std::size_t(1) << recentBits) {}
+      recent_(std::size_t(1) << recentBits) {
+    for (int e = 0; e < 256; ++e) {
+        const std::uint32_t rgb = match.entryRgb(std::uint8_t(e));
+        entryLight_[std::size_t(e)] = linearLight(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+    }
+}
 
 void TileDither::mapTiles(std::uint32_t count, const std::uint8_t* rgba, std::size_t step,
                           std::size_t stride, std::uint8_t* out) {
@@ -98,11 +107,15 @@ void TileDither::count(std::size_t i, std::uint8_t entry, MatchStats& done) cons
 }
 
 // Every single entry, pair and triangle of the pool is tried, each with the
-// weights that bring its mean nearest to the colour (a pair's point on its
-// line, a triangle's inside it; a point outside a triangle is nearer one of
-// its sides, tried as a pair). The weights are then rounded to sixteenths,
-// the largest remainders rounded up.
-TileDither::Mix TileDither::makeMix(const Lab& colour) const {
+// weights that bring its mean light nearest to the colour's (a pair's point
+// on its line, a triangle's inside it; a point outside a triangle is nearer
+// one of its sides, tried as a pair), and judged by the CIELab of that mean:
+// the eye adds up the light of pixels too small to see apart, so a mix
+// matched in CIELab's own mean comes out too dark. The pool is the entry
+// --nearest gives the colour (so that a mix never does worse than it) and
+// the entries nearest to the colour. The weights are then rounded to
+// sixteenths, the largest remainders rounded up.
+TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::uint8_t chosen) const {
     std::array<std::uint8_t, pool> near{};
     std::array<float, pool> nearDistance{};
     std::array<float, 256> sq{};
@@ -112,30 +125,31 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
     std::partial_sort(order.begin(), order.begin() + pool, order.end(), [&sq](std::uint8_t a, std::uint8_t b) {
         return sq[a] < sq[b] || (sq[a] == sq[b] && a < b);
     });
-    // Entries of one colour once, the lowest.
+    // Entries of one colour once, the lowest; --nearest's first.
     int n = 0;
-    for (int k = 0; k < pool; ++k) {
-        const std::uint8_t e = order[std::size_t(k)];
-        bool seen = false;
-        for (int j = 0; j < n; ++j) seen |= match_.entryRgb(near[std::size_t(j)]) == match_.entryRgb(e);
-        if (seen) continue;
+    const auto take = [&](std::uint8_t e) {
+        for (int j = 0; j < n; ++j)
+            if (match_.entryRgb(near[std::size_t(j)]) == match_.entryRgb(e)) return;
         near[std::size_t(n)] = e;
         nearDistance[std::size_t(n++)] = std::sqrt(sq[e]);
-    }
+    };
+    take(chosen);
+    for (int k = 0; k < pool && n < pool; ++k) take(order[std::size_t(k)]);
 
-    std::array<Lab, pool> lab{};
-    for (int k = 0; k < n; ++k) lab[std::size_t(k)] = match_.entryLab(near[std::size_t(k)]);
+    std::array<Linear, pool> light{};
+    for (int k = 0; k < n; ++k) light[std::size_t(k)] = entryLight_[near[std::size_t(k)]];
+    const Linear want = linearLight(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
     float best = nearDistance[0] * (1 + farCost);
-    std::array<int, mixed> chosen{0, 0, 0};
+    std::array<int, mixed> picked{0, 0, 0};
     std::array<float, mixed> weights{1, 0, 0};
     int size = 1;
-    const auto score = [&](const Lab& mean, float far) {
-        return std::sqrt(squaredDistance(colour, mean)) + farCost * far;
+    const auto score = [&](const Linear& mean, float far) {
+        return deltaE76(colour, cielab(mean)) + farCost * far;
     };
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
-            const Lab& A = lab[std::size_t(a)];
-            const Lab ab = minus(lab[std::size_t(b)], A), r = minus(colour, A);
+            const Linear& A = light[std::size_t(a)];
+            const Linear ab = minus(light[std::size_t(b)], A), r = minus(want, A);
             const float uu = dot(ab, ab), ru = dot(r, ab);
             if (uu == 0) continue;
             const float t = std::clamp(ru / uu, 0.0f, 1.0f);
@@ -143,17 +157,17 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
             if (pair < best) {
                 best = pair;
                 size = 2;
-                chosen = {a, b, 0};
+                picked = {a, b, 0};
                 weights = {1 - t, t, 0};
             }
             // Triangles of the nearest only: their third entry has to lie
             // beyond the colour from the first two, which far entries rarely
             // do closely enough to pay for being far.
             for (int c = b + 1; c < std::min(n, trianglePool); ++c) {
-                const Lab ac = minus(lab[std::size_t(c)], A);
+                const Linear ac = minus(light[std::size_t(c)], A);
                 const float uv = dot(ab, ac), vv = dot(ac, ac), rv = dot(r, ac);
                 const float det = uu * vv - uv * uv;
-                if (std::abs(det) < 1e-6f) continue;
+                if (std::abs(det) < 1e-12f) continue;
                 const float u = (ru * vv - rv * uv) / det, v = (rv * uu - ru * uv) / det;
                 if (u < 0 || v < 0 || u + v > 1) continue;
                 const float triangle =
@@ -162,7 +176,7 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
                 if (triangle < best) {
                     best = triangle;
                     size = 3;
-                    chosen = {a, b, c};
+                    picked = {a, b, c};
                     weights = {1 - u - v, u, v};
                 }
             }
@@ -180,12 +194,38 @@ TileDither::Mix TileDither::makeMix(const Lab& colour) const {
         ++shares[std::size_t(most)];
         ++given;
     }
+    // Rounding moves the mean; a sixteenth handed from one entry to another
+    // may bring it back nearer, and is kept while it does.
+    const auto rounded = [&](const std::array<int, mixed>& s) {
+        Linear mean;
+        float far = 0;
+        for (int k = 0; k < size; ++k) {
+            const float w = float(s[std::size_t(k)]) / sixteenths;
+            mean = plus(mean, scaled(light[std::size_t(picked[std::size_t(k)])], w));
+            far += w * nearDistance[std::size_t(picked[std::size_t(k)])];
+        }
+        return score(mean, far);
+    };
+    for (float now = rounded(shares), was = now + 1; now < was;) {
+        was = now;
+        for (int from = 0; from < size; ++from)
+            for (int to = 0; to < size; ++to) {
+                if (from == to || shares[std::size_t(from)] == 0) continue;
+                std::array<int, mixed> moved = shares;
+                --moved[std::size_t(from)];
+                ++moved[std::size_t(to)];
+                if (const float m = rounded(moved); m < now) {
+                    now = m;
+                    shares = moved;
+                }
+            }
+    }
     Mix mix;
     // The thresholds in order, darkest entry first.
     int at = 0;
     for (int k = 0; k < size; ++k)
         for (int s = 0; s < shares[std::size_t(k)]; ++s)
-            mix.byThreshold[std::size_t(at++)] = near[std::size_t(chosen[std::size_t(k)])];
+            mix.byThreshold[std::size_t(at++)] = near[std::size_t(picked[std::size_t(k)])];
     std::stable_sort(mix.byThreshold.begin(), mix.byThreshold.end(), [this](std::uint8_t a, std::uint8_t b) {
         return match_.entryLab(a).L < match_.entryLab(b).L;
     });
@@ -208,7 +248,8 @@ TileDither::Recent& TileDither::recentOf(std::size_t i) {
 
 const TileDither::Mix& TileDither::mixOf(Recent& recent) {
     if (!recent.hasMix) {
-        recent.mix = makeMix(recent.lab);
+        if (recent.chosen < 0) recent.chosen = match_.chosenEntry(recent.rgb - 1);
+        recent.mix = makeMix(recent.lab, recent.rgb - 1, std::uint8_t(recent.chosen));
         recent.hasMix = true;
     }
     return recent.mix;

@@ -2,8 +2,9 @@
 // every tile comes out the same wherever it stands and whatever its
 // neighbours are. Two kinds, each calm where a pixel artist wants calm:
 //
-// Ordered: each colour is given its mix, at most three entries among the 24
-// nearest to it and their shares in sixteenths, whose mean is the colour as
+// Ordered: each colour is given its mix, at most three entries among the one
+// --nearest gives it and the 24 nearest to it, and their shares in
+// sixteenths, whose mean light (as the eye blends a pattern) is the colour as
 // near as they can make it, with a cost for entries far from the colour (the
 // eye sees a mix of far entries as noise, however right its mean); a pixel
 // takes the entry of its colour's mix that a 4 x 4 threshold matrix gives its
@@ -21,7 +22,7 @@
 // outline).
 //
 // Distances are straight lines in CIELab (ΔE76, see nearest_entry.h), the
-// quick measure that a choice for every pixel needs.
+// quick measure that a choice for every pixel (and every mix tried) needs.
 #pragma once
 
 #include <array>
@@ -71,11 +72,14 @@ private:
     static Recent fresh(std::uint32_t rgb, const Lab& lab);
     Recent& recentOf(std::size_t i);
     const Mix& mixOf(Recent& recent);
-    Mix makeMix(const Lab& colour) const;
+    // The mix of colour 0xRRGGBB, whose CIELab is `colour` and whose entry
+    // under --nearest is `chosen`.
+    Mix makeMix(const Lab& colour, std::uint32_t rgb, std::uint8_t chosen) const;
     // Counts what pixel i's entry did.
     void count(std::size_t i, std::uint8_t entry, MatchStats& done) const;
 
     PaletteMatch& match_;
+    std::array<Linear, 256> entryLight_{};
     std::uint32_t tileW_, tileH_;
     std::size_t tilePixels_;
     bool diffusion_;
