@@ -112,7 +112,7 @@ void TileDither::count(std::size_t i, std::uint8_t entry, MatchStats& done) cons
 // one of its sides, tried as a pair), and judged by the CIELab of that mean:
 // the eye adds up the light of pixels too small to see apart, so a mix
 // matched in CIELab's own mean comes out too dark. The pool is the entry
-// --nearest gives the colour (so that a mix never does worse than it) and
+// --nearest gives the colour (so that no mix chosen scores worse than it) and
 // the entries nearest to the colour. The weights are then rounded to
 // sixteenths, the largest remainders rounded up.
 TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::uint8_t chosen) const {
