@@ -3,7 +3,7 @@
 #   pavonel-VERSION.tar.gz               the source as committed (git archive)
 #   pavonel_VERSION_ARCH.deb             the Debian package (make deb)
 #   pavonel-VERSION-windows-x86_64.zip   the Windows programs (make windows)
-#   pavonel-VERSION-windows-x86_64.msi   its installer, where the Windows build makes one
+#   pavonel-VERSION-windows-x86_64.msi   their installer (make windows)
 #   pavonel-VERSION-web.zip              the page, for any folder of any static server
 #   RELEASE-NOTES.md                     NEWS.md's newest entry
 #   SHA256SUMS                           the others' checksums
@@ -72,13 +72,9 @@ mapfile -t page <"$work/web/page-files.txt"
 echo "building the Windows programs" >&2
 "$src/scripts/windows.sh" "$work/windows" >"$work/windows.log" 2>&1 ||
     { tail -n 40 "$work/windows.log" >&2; exit 1; }
-mv "$work/windows/pavonel-windows-x86_64.zip" "$out/pavonel-$version-windows-x86_64.zip"
-installers=("$work"/windows/*.msi)
-if [ -f "${installers[0]}" ]; then
-    mv "${installers[0]}" "$out/pavonel-$version-windows-x86_64.msi"
-else
-    echo "release: note: the Windows build made no installer, so the release has no .msi" >&2
-fi
+for kind in zip msi; do
+    mv "$work/windows/pavonel-windows-x86_64.$kind" "$out/pavonel-$version-windows-x86_64.$kind"
+done
 
 awk '/^## /{ if (n++) exit; sub(/^## /, "# Pavonel "); print; next } n' "$src/NEWS.md" >"$out/RELEASE-NOTES.md"
 (cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs sha256sum >SHA256SUMS)
