@@ -7,7 +7,9 @@
 # smaller picture stretched by the system; the pointer finds the buttons
 # there (the demo tile set is loaded through them). Alt+Enter then covers the
 # screen exactly, and shows what the Linux build shows in a window of the
-# screen's size. The scale factor is put back as it was when the test ends.
+# screen's size. At 192 dpi, where the window would not fit, it opens at the
+# largest 4:3 size that does. The scale factor is put back as it was when the
+# test ends.
 #
 #   high_dpi.sh PAVONEL PAVONEL-EXE-STARTER SAMPLES-DIR
 . "$(dirname "$0")/../window/window_steps.sh"
@@ -57,4 +59,14 @@ wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
     settled full-screen
 ) || exit 1
 same_shots "$results/linux" "$results/windows" linux windows-144-dpi "differs from the Linux build's at that size"
+# At 192 dpi, 1920 x 1440 would not fit on the screen: the window is the
+# largest 4:3 that fits there with its frame, below the top of the screen.
+wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+(
+    start_pavonel "$2" "$3"
+    geometry
+    read -r y < <(xwininfo -id "$WINDOW" | awk '/Absolute upper-left Y/ { print $4 }')
+    [ $((W * 3 / 4)) = "$H" ] && [ "$W" -gt 1440 ] && [ "$H" -lt 1200 ] && [ "$y" -gt 0 ] ||
+        fail "at 192 dpi the window is ${W}x$H at y $y, not a 4:3 window that fits on the 1920x1200 screen"
+) || exit 1
 echo "high_dpi: the window in real pixels at 144 dpi, full screen exactly the screen"

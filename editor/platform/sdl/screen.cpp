@@ -40,9 +40,9 @@ void prepareVideo() {
 }
 
 Screen::Screen() {
-    const float scale = desktop::windowScale();
-    window_ = SDL_CreateWindow("Pavonel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               int(defaultWidth * scale + 0.5f), int(defaultHeight * scale + 0.5f),
+    int width = defaultWidth, height = defaultHeight;
+    desktop::firstWindowSize(width, height);
+    window_ = SDL_CreateWindow("Pavonel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) fail("cannot open the window");
     SDL_Surface* s = surface();

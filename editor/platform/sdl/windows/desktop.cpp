@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform::sdl::desktop {
@@ -22,11 +23,23 @@ void beforeVideo() {
 void videoStarted(const char*) {}
 
 // The display the window opens on: Windows gives its scale factor as the
-// dots per inch a plain display's 96 stand for.
-float windowScale() {
+// dots per inch a plain display's 96 stand for, and the frame a resizable
+// window with a title has (at the scale of the main display, where it opens).
+void firstWindowSize(int& width, int& height) {
     float dpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi < 96) return 1;
-    return dpi / 96;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi < 96) dpi = 96;
+    width = int(width * dpi / 96 + 0.5f);
+    height = int(height * dpi / 96 + 0.5f);
+    SDL_Rect usable;
+    RECT frame{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 ||
+        !AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0))
+        return;
+    const int roomWidth = usable.w - (frame.right - frame.left);
+    const int roomHeight = usable.h - (frame.bottom - frame.top);
+    if (width <= roomWidth && height <= roomHeight) return;
+    width = std::min(roomWidth, roomHeight * 4 / 3);
+    height = width * 3 / 4;
 }
 
 void realWindowSize(SDL_Window*, int&, int&) {}

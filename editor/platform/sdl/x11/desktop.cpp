@@ -66,7 +66,7 @@ void videoStarted(const char* driver) {
 }
 
 // X has no scale factor of its own for programs to size by.
-float windowScale() { return 1; }
+void firstWindowSize(int&, int&) {}
 
 // SDL's idea of the size can differ from the window's: asked for full screen
 // with no window manager to carry it out, SDL takes the screen's size while the
