@@ -52,12 +52,13 @@ async function addresses(page, during) {
   await page.send('Network.enable');
   const off = page.on('Network.requestWillBeSent', ({ request }) => asked.push(request.url));
   await during();
-  off?.();
+  off();
   return asked;
 }
 
 test('the page in a folder of a static server: it starts, keeps a save over a reload, opens offline, asks only its folder', { timeout: 60000 }, async (t) => {
-  let server = await serve(site(t));
+  const root = site(t);
+  let server = await serve(root);
   t.after(() => server.close());
   const browser = await Browser.launch({ width: 1240, height: 760 });
   t.after(() => browser.close());
@@ -81,14 +82,15 @@ test('the page in a folder of a static server: it starts, keeps a save over a re
   await page.navigate(base);
   assert.equal(await page.evaluate(started), true, 'the page opens offline');
   assert.equal(await page.evaluate(hasMine), true, 'offline, with the save');
-  server = await serve(site(t), port);
+  server = await serve(root, port);  // for the test's end, which closes it
 });
 
 test('the page in a frame of another site: it starts, keeps a save over a reload, opens offline; sandboxed, it says what it lacks and works', { timeout: 60000 }, async (t) => {
   // Access-Control-Allow-Origin as many static hosts send it: a sandboxed
   // frame's origin is its own, so that its page's files are another's.
   const cors = { 'Access-Control-Allow-Origin': '*' };
-  let server = await serve(site(t), 0, cors);
+  const root = site(t);
+  let server = await serve(root, 0, cors);
   t.after(() => server.close());
   // The host: another site (localhost, not 127.0.0.1) on another port.
   const host = scratchFolder(t);
@@ -122,7 +124,7 @@ test('the page in a frame of another site: it starts, keeps a save over a reload
   await server.close();
   frame = await open(hostUrl);
   assert.equal(await frame.evaluate(hasMine), true, 'offline in the frame, with the save');
-  server = await serve(site(t), port, cors);
+  server = await serve(root, port, cors);
 
   frame = await open(`${hostUrl}sandboxed.html`);
   assert.match(await frame.evaluate('pavonelInstall.refused()'), /./, 'the sandboxed frame has no worker');
