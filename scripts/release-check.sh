@@ -5,7 +5,9 @@
 # (tests/release/compare.sh, with diffoscope on a difference). Then, on the
 # first: SHA256SUMS verifies and the README's commands run on it
 # (tests/release/readme_commands.sh), and the source tarball, unpacked where
-# there is no git, builds with make build.
+# there is no git, builds with make build, and the README's make run starts
+# the editor there (tests/release/make_run.sh). The README's make test is
+# what CI runs.
 #
 #   scripts/release-check.sh
 set -euo pipefail
@@ -36,4 +38,5 @@ echo "make build in the unpacked source tarball" >&2
 (cd "$tree" && GIT_CEILING_DIRECTORIES=$scratch make build) >"$scratch/tarball.log" 2>&1 ||
     { tail -n 40 "$scratch/tarball.log" >&2; exit 1; }
 "$tree/build/pavmap/pavmap" --version
+"$source_dir/tests/release/make_run.sh" "$tree"
 echo "the release of ${commit:0:7} is reproducible, verifies, installs and builds from its tarball"
