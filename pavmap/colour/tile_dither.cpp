@@ -143,8 +143,14 @@ TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::u
     std::array<int, mixed> picked{0, 0, 0};
     std::array<float, mixed> weights{1, 0, 0};
     int size = 1;
-    const auto score = [&](const Linear& mean, float far) {
+    const auto judged = [&](const Linear& mean, float far) {
         return deltaE76(colour, cielab(mean)) + farCost * far;
+    };
+    // In the search, the cost of far entries alone, when it is already no
+    // better than the best, spares the CIELab of the mean.
+    const auto score = [&](const Linear& mean, float far) {
+        const float cost = farCost * far;
+        return cost >= best ? cost : judged(mean, far);
     };
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
@@ -204,7 +210,7 @@ TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::u
             mean = plus(mean, scaled(light[std::size_t(picked[std::size_t(k)])], w));
             far += w * nearDistance[std::size_t(picked[std::size_t(k)])];
         }
-        return score(mean, far);
+        return judged(mean, far);
     };
     for (float now = rounded(shares), was = now + 1; now < was;) {
         was = now;
