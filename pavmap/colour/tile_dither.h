@@ -98,7 +98,9 @@ private:
 
     // The CIELab, the mix and the entry --nearest chooses of recent colours,
     // by colour, in a table of a fixed size where a colour may push out
-    // another; rgb is the colour + 1, 0 for none.
+    // another; rgb is the colour + 1, 0 for none. Large enough (about 600
+    // KiB) that a sheet of many colours seldom pushes out a mix, which costs
+    // far more to make again than the table to keep.
     struct Recent {
         std::uint32_t rgb = 0;
         Lab lab;
@@ -106,7 +108,7 @@ private:
         Mix mix;
         int chosen = -1;  // unknown
     };
-    static constexpr unsigned recentBits = 12;
+    static constexpr unsigned recentBits = 14;
     std::vector<Recent> recent_;
 };
 
