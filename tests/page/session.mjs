@@ -106,9 +106,13 @@ export function runHeadlessFenced(t, scriptText) {
   const shots = scratchFolder(t);
   chmodSync(shots, 0o777);
   const script = scriptText.replace(/^(\s*)(shot|dump)\s+(\S+)/gm, (m, space, word, name) => `${space}shot ../shots/${name}`);
-  const fence = 'mount -t tmpfs -o size=1m,mode=0755 tmpfs "$0" && mkdir -m 0777 "$0/work" "$0/shots" && ' +
+  // The program is copied in beside the folder too: where the build is under
+  // /tmp, the tmpfs mounted there would hide it.
+  const fence = 'mount -t tmpfs -o size=64m,mode=0755 tmpfs "$0" && mkdir -m 0777 "$0/work" "$0/shots" && ' +
+                'mkdir "$0/bin" && cp "$1" "$0/bin/" && ' +
                 'mount --bind "$2" "$0/shots" && cp "$3" "$4" "$0/work"/ && cd "$0/work" && ' +
-                'mount -t tmpfs -o size=1m,mode=0755 tmpfs /tmp && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$1"';
+                'mount -t tmpfs -o size=1m,mode=0755 tmpfs /tmp && ' +
+                'exec setpriv --reuid=65534 --regid=65534 --clear-groups "../bin/${1##*/}"';
   const run = spawnSync('unshare', ['--mount', '--propagation', 'private', 'sh', '-c', fence, disk, headlessProgram, shots, ...demoFiles],
                         { input: script, encoding: 'utf8' });
   if (run.error || /unshare|mount|setpriv/.test(run.stderr)) return null;
