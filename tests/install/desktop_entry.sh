@@ -88,11 +88,7 @@ same_demo_files "$folder" "the first start with a documents folder"
     fail "the home folder holds $(ls -A "$home" | paste -sd' ')"
 geometry
 dismiss_banner
-click 260 140
-wait_for 180 33 "$BLUE" "the name box of Load WLD"
-type_line demo.wld
-rest_pointer
-wait_change 8 8 "$GREY" "the demo world in the view"
+load_demo_world
 shot
 # Points of the view and of the tile panel, against the headless picture.
 expected_pixel() {  # expected_pixel X Y: "R G B" of the headless picture

@@ -23,11 +23,7 @@ cd "$tree"
 start_in_window make run
 geometry
 dismiss_banner
-click 260 140
-wait_for 180 33 "$BLUE" "the name box of Load WLD"
-type_line demo.wld
-rest_pointer
-wait_change 8 8 "$GREY" "the demo world in the view"
+load_demo_world
 click 260 192
 wait_exit
 [ "$STATUS" = 0 ] || fail "make run ends with status $STATUS after Quit"

@@ -237,6 +237,15 @@ dismiss_banner() {
     wait_for 100 100 "$GREY" "the main screen after the banner"
 }
 
+# Load WLD, typing the name of the demo world, which the view then shows.
+load_demo_world() {
+    click 260 140
+    wait_for 180 33 "$BLUE" "the name box of Load WLD"
+    type_line demo.wld
+    rest_pointer
+    wait_change 8 8 "$GREY" "the demo world in the view"
+}
+
 # Load TIL, typing the name of the sample tile set.
 load_sample_tiles() {
     click 270 127

@@ -61,11 +61,7 @@ for file in demo.spr demo.til demo.wld; do
 done
 geometry
 dismiss_banner
-click 260 140
-wait_for 180 33 "$BLUE" "the name box of Load WLD"
-type_line demo.wld
-rest_pointer
-wait_change 8 8 "$GREY" "the demo world in the view"
+load_demo_world
 click 120 100
 click 270 153
 wait_for 180 33 "$BLUE" "the name box of Save WLD"
