@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "formats/wld_file.h"
+#include "checked_run.h"
 #include "goals.h"
 #include "support/file_bytes.h"
-#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -38,10 +38,7 @@ const std::vector<std::string> tiledEnvironment() {
 
 void run(const std::string& program, const std::vector<std::string>& args,
          const std::vector<std::string>& environment = {}) {
-    test_support::RunOptions options;
-    options.environment = environment;
-    const auto result = test_support::runProgram(program, args, folder().path(), options);
-    if (result.status != 0) throw std::runtime_error(program + " failed: " + result.errors);
+    checkedRun(program, args, folder().path(), environment);
 }
 
 // The game: the demo's tiles strewn at random over every world, one cell in

@@ -21,11 +21,11 @@
 
 #include "formats/palette.h"
 #include "formats/wld_file.h"
+#include "checked_run.h"
 #include "goals.h"
 #include "pavmap/png/indexed_png.h"
 #include "pavmap/worlds/world_picture.h"
 #include "support/file_bytes.h"
-#include "support/run_program.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -65,10 +65,7 @@ const Scene& scene() {
 
 void run(const std::string& program, const std::vector<std::string>& args,
          const std::vector<std::string>& environment = {}) {
-    test_support::RunOptions options;
-    options.environment = environment;
-    const auto result = test_support::runProgram(program, args, folder().path(), options);
-    if (result.status != 0) throw std::runtime_error(program + " failed: " + result.errors);
+    checkedRun(program, args, folder().path(), environment);
 }
 
 void pavmapRender(benchmark::State& state) {

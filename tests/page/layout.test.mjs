@@ -8,6 +8,19 @@ import { openEditor, replayAgainstHeadless } from './session.mjs';
 const script = 'key 13\nclick 260 140\ntype demo.wld\nenter\nclick 260 45\nclick 40 40\n' +
   'click 56 120 right\nmove 121 90\nshot after.png\nclick 260 192\ntype n\n';
 
+// The page at `width` x `height` CSS pixels of `perPoint` device pixels each:
+// once it has laid itself out anew and handed the program its new size (an
+// event), the boxes of the picture, its screen area and the file panel.
+async function boxesAt(editor, width, height, perPoint = 1, mobile = false) {
+  await editor.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: perPoint, mobile });
+  await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
+  await editor.replayer.settled();
+  return editor.page.evaluate(`JSON.parse(JSON.stringify({
+    picture: document.getElementById('picture').getBoundingClientRect(),
+    screen: document.getElementById('screen').getBoundingClientRect(),
+    panel: document.querySelector('aside').getBoundingClientRect() }))`);
+}
+
 // Window sizes, the screen area they leave (the header is 40 px high, the file
 // panel 280 px wide) and where the picture must stand in it.
 const cases = [
@@ -18,14 +31,7 @@ const cases = [
 for (const c of cases) {
   test(`a ${c.window.join(' x ')} window letterboxes the picture`, { timeout: 30000 }, async (t) => {
     const editor = await openEditor(t);
-    const [width, height] = c.window;
-    await editor.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    // The page sees its new size when it next lays itself out, and hands it to
-    // the program as an event.
-    await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
-    await editor.replayer.settled();
-    const rect = await editor.page.evaluate(
-      'JSON.parse(JSON.stringify(document.getElementById("picture").getBoundingClientRect()))');
+    const { picture: rect } = await boxesAt(editor, ...c.window);
     assert.deepEqual({ left: rect.left, top: rect.top, width: rect.width, height: rect.height }, c.picture);
     const { mismatches } = await replayAgainstHeadless(t, editor, script);
     assert.deepEqual(mismatches, []);
@@ -45,13 +51,7 @@ test('the picture keeps 70 % of the window\'s width, the panel beside it or unde
   const editor = await openEditor(t);
   for (const c of windows) {
     const [width, height] = c.window;
-    await editor.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
-    await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
-    await editor.replayer.settled();
-    const boxes = await editor.page.evaluate(`JSON.parse(JSON.stringify({
-      picture: document.getElementById('picture').getBoundingClientRect(),
-      screen: document.getElementById('screen').getBoundingClientRect(),
-      panel: document.querySelector('aside').getBoundingClientRect() }))`);
+    const boxes = await boxesAt(editor, width, height);
     const { picture, screen, panel } = boxes;
     const what = c.window.join(' x ');
     assert.ok(picture.width >= 0.7 * width, `${what}: the picture is ${picture.width} px wide`);
@@ -82,13 +82,7 @@ test('on a phone the picture fills the width upright and the height sideways, on
   const perPoint = 3;
   for (const c of phones) {
     const [width, height] = c.window;
-    await editor.page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: perPoint, mobile: true });
-    await editor.page.evaluate('new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)))');
-    await editor.replayer.settled();
-    const boxes = await editor.page.evaluate(`JSON.parse(JSON.stringify({
-      picture: document.getElementById('picture').getBoundingClientRect(),
-      screen: document.getElementById('screen').getBoundingClientRect(),
-      panel: document.querySelector('aside').getBoundingClientRect() }))`);
+    const boxes = await boxesAt(editor, width, height, perPoint, true);
     const { picture, screen, panel } = boxes;
     const what = `${c.window.join(' x ')}: ${JSON.stringify(boxes)}`;
     // Layout rounds to 1/64 of a CSS pixel.
