@@ -1,6 +1,8 @@
 #include "pavmap/batch.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -26,8 +28,24 @@ struct Held {
 
 // The held output of the work running on this thread; none outside a batch.
 thread_local Held* held = nullptr;
+// Where the work running on this thread leaves its last step (finishLater);
+// none outside a batch.
+thread_local std::function<void()>* lastStep = nullptr;
 
 }  // namespace
+
+void finishLater(std::function<void()> step) {
+    if (!lastStep) {
+        step();
+    } else if (!*lastStep) {
+        *lastStep = std::move(step);
+    } else {
+        *lastStep = [first = std::move(*lastStep), then = std::move(step)] {
+            first();
+            then();
+        };
+    }
+}
 
 void emit(std::FILE* stream, const std::string& text) {
     if (held)
@@ -61,10 +79,22 @@ std::vector<std::string> outputsFor(const std::vector<std::string>& inputs,
 void runBatch(const Context& context, const std::vector<std::string>& inputs,
               const std::function<void(std::size_t)>& work) {
     const std::size_t count = inputs.size();
+    const unsigned jobs =
+        unsigned(std::min<std::size_t>(context.jobs ? context.jobs : availableCores(), count));
+    // Threads that only commit finished outputs wait for the disk most of the
+    // time; as many as there are jobs keep the flushes from holding up the
+    // work. At most this many commits wait for them; past that the work's
+    // own thread commits, so that no more outputs are open at once.
+    const unsigned threads = unsigned(std::min<std::size_t>(2 * std::size_t(jobs), count));
+    const std::size_t mostWaiting = 4 * std::size_t(jobs);
+
     std::vector<Held> results(count);
     std::mutex lock;
+    std::condition_variable changed;
     std::size_t next = 0, done = 0, printed = 0;
     std::size_t latest = 0;  // the input started last
+    unsigned working = 0;    // inputs whose work is running
+    std::deque<std::pair<std::size_t, std::function<void()>>> waiting;  // their last steps
     bool anyFailed = false;
     ProgressLine progress(count, context.quiet);
 
@@ -88,36 +118,77 @@ void runBatch(const Context& context, const std::vector<std::string>& inputs,
                                           shownText(message) + "\n");
         h.failed = true;
     };
+    // Not under the lock: a part of input k's work, which only this thread
+    // touches now.
+    const auto attempt = [&](std::size_t k, const std::function<void()>& part) {
+        Held& h = results[k];
+        held = &h;
+        try {
+            part();
+        } catch (const Failure& failure) {
+            failed(h, k, failure.what());
+        } catch (const std::bad_alloc&) {
+            failed(h, k, shownName(inputs[k]) + ": not enough memory to work on it");
+        } catch (const std::exception& error) {
+            failed(h, k, shownName(inputs[k]) + ": " + error.what());
+        }
+        held = nullptr;
+    };
+    // Under the lock.
+    const auto ended = [&](std::size_t k) {
+        results[k].finished = true;
+        ++done;
+        printFinished();
+        if (done < count) progress.update(done, inputs[latest]);
+    };
     const auto worker = [&] {
+        std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            std::size_t k;
-            {
-                const std::lock_guard<std::mutex> guard(lock);
-                if (next == count) return;
-                k = latest = next++;
+            if (next < count && working < jobs) {
+                const std::size_t k = latest = next++;
+                ++working;
                 progress.update(done, inputs[k]);
+                guard.unlock();
+                std::function<void()> step;
+                lastStep = &step;
+                attempt(k, [&] { work(k); });
+                lastStep = nullptr;
+                if (results[k].failed) step = nullptr;  // an output left unfinished is not committed
+                bool queued = false;
+                guard.lock();
+                --working;
+                if (step && waiting.size() < mostWaiting) {
+                    try {
+                        waiting.emplace_back(k, std::move(step));
+                        queued = true;
+                    } catch (const std::bad_alloc&) {
+                    }
+                }
+                if (step && !queued) {
+                    guard.unlock();
+                    attempt(k, step);
+                    guard.lock();
+                }
+                if (!queued) ended(k);
+                changed.notify_all();
+            } else if (!waiting.empty()) {
+                const std::size_t k = waiting.front().first;
+                const std::function<void()> step = std::move(waiting.front().second);
+                waiting.pop_front();
+                guard.unlock();
+                attempt(k, step);
+                guard.lock();
+                ended(k);
+            } else if (next == count) {
+                // What is still running commits its own outputs, if no
+                // thread is left to.
+                return;
+            } else {
+                changed.wait(guard);
             }
-            Held& h = results[k];
-            held = &h;
-            try {
-                work(k);
-            } catch (const Failure& failure) {
-                failed(h, k, failure.what());
-            } catch (const std::bad_alloc&) {
-                failed(h, k, shownName(inputs[k]) + ": not enough memory to work on it");
-            } catch (const std::exception& error) {
-                failed(h, k, shownName(inputs[k]) + ": " + error.what());
-            }
-            held = nullptr;
-            const std::lock_guard<std::mutex> guard(lock);
-            h.finished = true;
-            ++done;
-            printFinished();
-            if (done < count) progress.update(done, inputs[latest]);
         }
     };
-    const unsigned jobs = context.jobs ? context.jobs : availableCores();
-    runOnThreads(unsigned(std::min<std::size_t>(jobs, count)), worker);
+    runOnThreads(threads, worker);
     progress.clear();
     if (anyFailed) throw BatchFailed{};
 }

@@ -34,4 +34,13 @@ std::vector<std::string> outputsFor(const std::vector<std::string>& inputs,
 void runBatch(const Context& context, const std::vector<std::string>& inputs,
               const std::function<void(std::size_t)>& work);
 
+// The last step of an input's work, called by the work as it returns: the
+// commit of outputs that are complete but for their flush to the disk and
+// their renames. In a batch it is left to threads of its own, so that the
+// work's thread goes on with the next input while the disk writes; what it
+// prints and a Failure it throws count for its input as if the work had done
+// them, and the input is done only once it has run. Outside a batch it runs
+// before this returns.
+void finishLater(std::function<void()> step);
+
 }  // namespace pavmap

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pavmap/batch.h"
 #include "pavmap/worlds/cell_counts.h"
@@ -38,6 +39,16 @@ struct RenderOptions {
     std::string overview;       // --world: one picture of all the worlds
 };
 
+// Puts a finished picture in place of its old file once the work's thread has
+// gone on (finishLater), then reports what was done.
+void commitLater(const std::shared_ptr<OutputFile>& file, const Context& context,
+                 std::vector<std::string> reports) {
+    finishLater([file, &context, reports = std::move(reports)] {
+        file->commit();
+        for (const std::string& text : reports) report(context, text);
+    });
+}
+
 // A tile set as a sheet, in the layout export gives its sheet.
 void renderTileSet(const RenderOptions& options, const Context& context) {
     refuseUnwritable(options.output);
@@ -55,15 +66,15 @@ void renderTileSet(const RenderOptions& options, const Context& context) {
     const std::uint32_t height = sheet.height(tileFile.height());
 
     const std::string& output = options.output;
-    OutputFile file(output, {options.world});
-    IndexedPng png(file, width, height, std::nullopt);
+    const auto file = std::make_shared<OutputFile>(output, std::vector<std::string>{options.world});
+    IndexedPng png(*file, width, height, std::nullopt);
     drawTileSheet(tileFile, options.world, sheet,
                   [&png](const std::uint8_t* row) { png.writeRow(row); });
     png.finish();
-    file.commit();
-    report(context, "wrote " + output + ", " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels, " + std::to_string(sheet.count) +
-                        " tiles in " + std::to_string(sheet.layout.columns) + " columns");
+    commitLater(file, context,
+                {"wrote " + output + ", " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels, " + std::to_string(sheet.count) + " tiles in " +
+                 std::to_string(sheet.layout.columns) + " columns"});
 }
 
 void render(const RenderOptions& options, const Context& context, TileSetCache& cache) {
@@ -81,19 +92,21 @@ void render(const RenderOptions& options, const Context& context, TileSetCache& 
                              tileFile.height, tileFile.count, tileFile.pixels, picture);
 
     const std::string& output = options.output;
-    OutputFile file(output, {options.world, tilesPath});
-    IndexedPng png(file, image.width(), image.height(), image.transparent());
+    const auto file =
+        std::make_shared<OutputFile>(output, std::vector<std::string>{options.world, tilesPath});
+    IndexedPng png(*file, image.width(), image.height(), image.transparent());
     image.rows([&png](const std::uint8_t* row) { png.writeRow(row); });
     png.finish();
-    file.commit();
 
+    std::vector<std::string> reports;
     const CellCounts counts = countCells(world.cells, tileFile.count);
     if (counts.pastEnd > 0)
-        report(context, "warning: " + std::to_string(counts.pastEnd) +
-                            " cells name tiles past the end of " + tilesPath + " (" +
-                            std::to_string(tileFile.count) + " tiles); drawn grey");
-    report(context, "wrote " + output + ", " + std::to_string(image.width()) + " x " +
-                        std::to_string(image.height()) + " pixels");
+        reports.push_back("warning: " + std::to_string(counts.pastEnd) +
+                          " cells name tiles past the end of " + tilesPath + " (" +
+                          std::to_string(tileFile.count) + " tiles); drawn grey");
+    reports.push_back("wrote " + output + ", " + std::to_string(image.width()) + " x " +
+                      std::to_string(image.height()) + " pixels");
+    commitLater(file, context, std::move(reports));
 }
 
 bool isTileSet(const std::string& path) { return lowerExtension(path) == ".til"; }

@@ -203,6 +203,38 @@ TEST(BatchFailures, EachFailingFileHasOneLineAndTheOthersAreDone) {
     EXPECT_EQ(facts[1]["path"], "in/w1.wld");
 }
 
+// A picture is put in place after its job has gone on to the next world; what
+// each world's render says with -v still comes in the order of the worlds,
+// its warning before its "wrote", whatever finishes first.
+TEST(BatchFailures, VerboseLinesComeInTheWorldsOrderAtEightJobs) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    std::vector<std::string> inputs = writeGame(dir.path().string());
+    writeWld(dir / "in/past.wld", "set.til", 2, 2, {0, 12, 255, 40});
+    writeBytes(dir / "in/bad.wld", {1, 2, 3});
+    inputs.insert(inputs.begin() + 2, "in/past.wld");
+    inputs.insert(inputs.begin() + 5, "in/bad.wld");
+    std::vector<std::string> args = {"render", "-v", "--jobs", "8", "-o", "out"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const auto run = runPavmap(dir.path(), args);
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> expected;
+    for (const std::string& input : inputs) {
+        const std::string name = fs::path(input).stem().string();
+        if (name == "bad") {
+            expected.push_back("pavmap: in/bad.wld: ");
+            continue;
+        }
+        if (name == "past")
+            expected.push_back("pavmap: warning: 2 cells name tiles past the end of in/set.til");
+        expected.push_back("pavmap: wrote out/" + name + ".png, ");
+    }
+    const auto lines = linesOf(run.errors);
+    ASSERT_EQ(lines.size(), expected.size()) << run.errors;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(lines[k].rfind(expected[k], 0), 0u) << lines[k] << "\nexpected " << expected[k];
+    EXPECT_EQ(filesUnder(dir / "out").size(), inputs.size() - 1);
+}
+
 // The maps of a batch that share a sheet are told what became of it: a map
 // that fails still leaves the sheet the others need, and a sheet that cannot
 // be written fails every map that would use it.
