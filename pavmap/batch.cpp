@@ -86,7 +86,7 @@ void runBatch(const Context& context, const std::vector<std::string>& inputs,
     // work. At most this many commits wait for them; past that the work's
     // own thread commits, so that no more outputs are open at once.
     const unsigned threads = unsigned(std::min<std::size_t>(2 * std::size_t(jobs), count));
-    const std::size_t mostWaiting = 4 * std::size_t(jobs);
+    const std::size_t mostWaiting = 2 * std::size_t(jobs);
 
     std::vector<Held> results(count);
     std::mutex lock;

@@ -80,18 +80,37 @@ OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& 
     for (const std::string& input : inputs)
         if (sameFile(path, input))
             throw Failure(path + ": is the input " + input + ", which is never replaced");
-    if (const int error = file_.begin(path.c_str())) fail(error);
 }
 
 void OutputFile::write(const void* data, std::size_t n) {
-    if (const int error = file_.write(data, n)) fail(error);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (held_.size() + n >= (begun_ ? pieceSize : heldMost)) {
+        spill();
+        if (n >= pieceSize) {  // large enough to go as it is
+            if (const int error = file_.write(data, n)) fail(error);
+            return;
+        }
+    }
+    held_.insert(held_.end(), bytes, bytes + n);
+}
+
+void OutputFile::spill() {
+    if (!begun_) {
+        if (const int error = file_.begin(path_.c_str())) fail(error);
+        begun_ = true;
+    }
+    if (held_.empty()) return;
+    if (const int error = file_.write(held_.data(), held_.size())) fail(error);
+    held_.clear();
 }
 
 void OutputFile::finish() {
+    spill();
     if (const int error = file_.finish()) fail(error);
 }
 
 void OutputFile::commit() {
+    finish();
     if (const int error = file_.commit()) fail(error);
 }
 

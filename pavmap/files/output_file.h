@@ -31,6 +31,11 @@ void refuseReplacing(const std::vector<std::string>& paths, bool force);
 // writing them would change nothing.
 bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// What is written is held in memory up to a megabyte before the temporary
+// file is made, so that an output that small touches the file system only
+// once it is finished or committed (which a batch does on threads of its own
+// while the work goes on). A larger one goes to its file in pieces of 64 KiB
+// as it is written.
 class OutputFile {
 public:
     // Refuses a path that names one of `inputs` (under any spelling), so that
@@ -47,10 +52,18 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Makes the temporary file where that was not done, and writes what is
+    // held into it.
+    void spill();
     [[noreturn]] void fail(int error) const;
+
+    static constexpr std::size_t heldMost = std::size_t(1) << 20;
+    static constexpr std::size_t pieceSize = std::size_t(1) << 16;
 
     std::string path_;
     FileReplacement file_;
+    bool begun_ = false;
+    std::vector<std::uint8_t> held_;
 };
 
 }  // namespace pavmap

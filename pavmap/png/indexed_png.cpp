@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "formats/palette.h"
 #include "pavmap/files/failure.h"
@@ -92,7 +93,6 @@ void giveBlock(png_structp, png_voidp at) { keptBlocks.give(at); }
 IndexedPng::IndexedPng(OutputFile& file, std::uint32_t width, std::uint32_t height,
                        std::optional<std::uint8_t> transparent)
     : file_(file) {
-    piece_.reserve(pieceSize);
     png_ = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning,
                                      nullptr, takeBlock, giveBlock);
     if (png_) info_ = png_create_info_struct(png_);
@@ -130,12 +130,6 @@ void IndexedPng::writeRow(const std::uint8_t* row) {
 void IndexedPng::finish() {
     if (setjmp(png_jmpbuf(png_))) failed("The picture could not be encoded");
     png_write_end(png_, info_);
-    writeOut();
-}
-
-void IndexedPng::writeOut() {
-    file_.write(piece_.data(), piece_.size());
-    piece_.clear();
 }
 
 void IndexedPng::failed(const char* reason) {
@@ -148,12 +142,7 @@ void IndexedPng::failed(const char* reason) {
 void IndexedPng::writeData(png_structp png, png_bytep data, png_size_t n) {
     auto* self = static_cast<IndexedPng*>(png_get_io_ptr(png));
     try {
-        std::vector<std::uint8_t>& piece = self->piece_;
-        if (piece.size() + n > pieceSize) self->writeOut();
-        if (n >= pieceSize)
-            self->file_.write(data, n);
-        else
-            piece.insert(piece.end(), data, data + n);
+        self->file_.write(data, n);
         return;
     } catch (...) {
         self->pending_ = std::current_exception();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <vector>
 
 #include <png.h>
 
@@ -42,9 +41,6 @@ public:
 
 private:
     static void writeData(png_structp png, png_bytep data, png_size_t n);
-    // Hands what libpng gave to the file; called when a piece is full and at
-    // the end.
-    void writeOut();
     static void flushData(png_structp png);
     [[noreturn]] static void quietError(png_structp png, png_const_charp message);
     static void quietWarning(png_structp png, png_const_charp message);
@@ -54,11 +50,6 @@ private:
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     std::exception_ptr pending_;  // a failed write of the file
-    // libpng writes a chunk in three pieces and the palette an entry at a
-    // time; they go to the file in pieces of this size, a small picture in
-    // one.
-    static constexpr std::size_t pieceSize = std::size_t(1) << 16;
-    std::vector<std::uint8_t> piece_;
 };
 
 }  // namespace pavmap

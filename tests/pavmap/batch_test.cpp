@@ -235,6 +235,28 @@ TEST(BatchFailures, VerboseLinesComeInTheWorldsOrderAtEightJobs) {
     EXPECT_EQ(filesUnder(dir / "out").size(), inputs.size() - 1);
 }
 
+// A small picture's file is made only as it is put in place, after the job
+// has gone on: a name the folder cannot hold fails there, on one line, and
+// only that picture.
+TEST(BatchFailures, AFileThatCannotBeMadeFailsAloneAfterItsPicture) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    writeGame(dir.path().string());
+    // 254 characters with .til; its sheet's name, with -tiles.png, is past 255.
+    const std::string longName = "in/" + std::string(250, 'n') + ".til";
+    writeTiles(dir / longName, 8, 8, 3, 1);
+    const auto run = runPavmap(dir.path(), {"render", "in/set.til", longName, "in/other.til",
+                                            "--jobs", "2"});
+    EXPECT_EQ(run.status, 1);
+    const auto lines = linesOf(run.errors);
+    ASSERT_EQ(lines.size(), 1u) << run.errors;
+    EXPECT_EQ(lines[0].rfind("pavmap: in/nnn", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(": cannot write: File name too long"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::exists(dir / "in/set-tiles.png"));
+    EXPECT_TRUE(fs::exists(dir / "in/other-tiles.png"));
+    for (const auto& entry : fs::directory_iterator(dir / "in"))  // no temporary file left
+        EXPECT_EQ(entry.path().filename().string().rfind(".pavonel-", 0), std::string::npos);
+}
+
 // The maps of a batch that share a sheet are told what became of it: a map
 // that fails still leaves the sheet the others need, and a sheet that cannot
 // be written fails every map that would use it.
