@@ -81,10 +81,10 @@ void runBatch(const Context& context, const std::vector<std::string>& inputs,
     const std::size_t count = inputs.size();
     const unsigned jobs =
         unsigned(std::min<std::size_t>(context.jobs ? context.jobs : availableCores(), count));
-    // Threads that only commit finished outputs wait for the disk most of the
-    // time; as many as there are jobs keep the flushes from holding up the
-    // work. At most this many commits wait for them; past that the work's
-    // own thread commits, so that no more outputs are open at once.
+    // Twice as many threads as jobs: at most `jobs` of them work on inputs at
+    // once, and the others commit what the work left them (finishLater),
+    // which mostly waits for the disk. At most mostWaiting commits wait; past
+    // that a job commits its own, so that no more outputs are held at once.
     const unsigned threads = unsigned(std::min<std::size_t>(2 * std::size_t(jobs), count));
     const std::size_t mostWaiting = 2 * std::size_t(jobs);
 

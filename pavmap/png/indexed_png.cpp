@@ -1,89 +1,11 @@
 #include "pavmap/png/indexed_png.h"
 
 #include <csetjmp>
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <vector>
 
 #include "formats/palette.h"
 #include "pavmap/files/failure.h"
 
 namespace pavmap {
-
-namespace {
-
-// The blocks libpng and zlib take for a picture, kept by the thread for its
-// next one. A batch writes many pictures of one size one after another; given
-// back to the system after each, the same few hundred kilobytes are unmapped
-// and mapped again every time, on every core the program runs on, which costs
-// more than drawing the picture.
-class KeptBlocks {
-public:
-    KeptBlocks() = default;
-    KeptBlocks(const KeptBlocks&) = delete;
-    KeptBlocks& operator=(const KeptBlocks&) = delete;
-    ~KeptBlocks() {
-        for (const Block& block : blocks_) std::free(block.start);
-    }
-
-    void* take(std::size_t size) {
-        for (std::size_t k = 0; k < blocks_.size(); ++k)
-            if (blocks_[k].size == size) {
-                void* start = blocks_[k].start;
-                kept_ -= size;
-                blocks_[k] = blocks_.back();
-                blocks_.pop_back();
-                return data(start);
-            }
-        if (size > SIZE_MAX - header) return nullptr;
-        void* start = std::malloc(header + size);
-        if (!start) return nullptr;
-        std::memcpy(start, &size, sizeof size);
-        return data(start);
-    }
-
-    void give(void* at) {
-        if (!at) return;
-        void* start = static_cast<char*>(at) - header;
-        std::size_t size;
-        std::memcpy(&size, start, sizeof size);
-        if (blocks_.size() < maxBlocks && kept_ + size <= maxKept) {
-            try {
-                blocks_.push_back({start, size});
-                kept_ += size;
-                return;
-            } catch (const std::bad_alloc&) {
-            }
-        }
-        std::free(start);
-    }
-
-private:
-    // Each block starts with its size, in room that keeps what follows
-    // aligned for any object.
-    static constexpr std::size_t header = alignof(std::max_align_t);
-    static void* data(void* start) { return static_cast<char*>(start) + header; }
-    // About what one picture takes (zlib's four 64 KiB tables among them),
-    // with room for rows of wide pictures.
-    static constexpr std::size_t maxBlocks = 32, maxKept = std::size_t(2) << 20;
-
-    struct Block {
-        void* start;
-        std::size_t size;
-    };
-    std::vector<Block> blocks_;
-    std::size_t kept_ = 0;
-};
-
-thread_local KeptBlocks keptBlocks;
-
-png_voidp takeBlock(png_structp, png_alloc_size_t size) { return keptBlocks.take(size); }
-void giveBlock(png_structp, png_voidp at) { keptBlocks.give(at); }
-
-}  // namespace
 
 // libpng reports its errors by longjmp to the setjmp of the call that ran into
 // them; the frames it leaves hold no object with a destructor. No exception
@@ -93,8 +15,7 @@ void giveBlock(png_structp, png_voidp at) { keptBlocks.give(at); }
 IndexedPng::IndexedPng(OutputFile& file, std::uint32_t width, std::uint32_t height,
                        std::optional<std::uint8_t> transparent)
     : file_(file) {
-    png_ = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning,
-                                     nullptr, takeBlock, giveBlock);
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (png_) info_ = png_create_info_struct(png_);
     if (!info_) failed("Out of memory");
     const auto colours = palette::widened(builtinPalette);
