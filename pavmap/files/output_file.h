@@ -31,7 +31,7 @@ void refuseReplacing(const std::vector<std::string>& paths, bool force);
 // writing them would change nothing.
 bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// What is written is held in memory up to a megabyte before the temporary
+// What is written is held in memory up to 256 KiB before the temporary
 // file is made, so that an output that small touches the file system only
 // once it is finished or committed (which a batch does on threads of its own
 // while the work goes on). A larger one goes to its file in pieces of 64 KiB
@@ -57,7 +57,7 @@ private:
     void spill();
     [[noreturn]] void fail(int error) const;
 
-    static constexpr std::size_t heldMost = std::size_t(1) << 20;
+    static constexpr std::size_t heldMost = std::size_t(1) << 18;
     static constexpr std::size_t pieceSize = std::size_t(1) << 16;
 
     std::string path_;
