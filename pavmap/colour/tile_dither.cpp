@@ -12,10 +12,13 @@ namespace {
 constexpr std::uint8_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // A mix is chosen among this many entries nearest to the colour (a triangle
-// among fewer), and pays
-// this much of the mean distance of its entries from the colour on top of the
-// distance of its mean.
+// among fewer). It is close when its mean lies within closeEnough of the
+// colour: a flat colour's pattern then keeps that colour within a ΔE of 2
+// however another CIELab of it is worked out (Little CMS's D50 differs from
+// ours by up to about 0.1). Where no mix is close, a mix pays this much of
+// the mean distance of its entries on top of the distance of its mean.
 constexpr int pool = 24, trianglePool = 20;
+constexpr float closeEnough = 1.9f;
 constexpr float farCost = 0.4f;
 
 // Diffusion: the share of a pixel's error its neighbours take on, and the
@@ -106,52 +109,117 @@ void TileDither::count(std::size_t i, std::uint8_t entry, MatchStats& done) cons
         ++done.moved;
 }
 
-// Every single entry, pair and triangle of the pool is tried, each with the
-// weights that bring its mean light nearest to the colour's (a pair's point
-// on its line, a triangle's inside it; a point outside a triangle is nearer
-// one of its sides, tried as a pair), and judged by the CIELab of that mean:
-// the eye adds up the light of pixels too small to see apart, so a mix
-// matched in CIELab's own mean comes out too dark. The pool is the entry
-// --nearest gives the colour (so that no mix chosen scores worse than it) and
-// the entries nearest to the colour. The weights are then rounded to
-// sixteenths, the largest remainders rounded up.
+// Every pair and triangle of the pool is tried, from the weights that bring
+// its mean light nearest to the colour's (a pair's point on its line, a
+// triangle's inside it; a point outside a triangle is nearer one of its
+// sides, tried as a pair), rounded to sixteenths. The eye adds up the light
+// of pixels too small to see apart, so a mix is judged by the CIELab of its
+// mean light: close when that lies within closeEnough of the colour. Seen
+// from nearer, a mix shows its entries: its calm is how far they lie from
+// the colour, share by share, which is what a pattern adds to a flat area.
+// A close mix hands sixteenths from entry to entry for as long as it grows
+// calmer and stays close, and the calmest close mix wins; where none is
+// close, the nearest mean, with a cost for far entries. The pool is the
+// entry --nearest gives the colour (so that no mix chosen is worse than it)
+// and the entries nearest to the colour. Distances are CIEDE2000, the
+// measure the figures of -v and a person's eye agree on.
 TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::uint8_t chosen) const {
-    std::array<std::uint8_t, pool> near{};
-    std::array<float, pool> nearDistance{};
-    std::array<float, 256> sq{};
-    for (int e = 0; e < 256; ++e) sq[std::size_t(e)] = squaredDistance(colour, match_.entryLab(std::uint8_t(e)));
+    std::array<float, 256> distance{};
+    for (int e = 0; e < 256; ++e) distance[std::size_t(e)] = float(ciede2000(colour, match_.entryLab(std::uint8_t(e))));
     std::array<std::uint8_t, 256> order{};
     for (int e = 0; e < 256; ++e) order[std::size_t(e)] = std::uint8_t(e);
-    std::partial_sort(order.begin(), order.begin() + pool, order.end(), [&sq](std::uint8_t a, std::uint8_t b) {
-        return sq[a] < sq[b] || (sq[a] == sq[b] && a < b);
+    std::partial_sort(order.begin(), order.begin() + pool, order.end(), [&distance](std::uint8_t a, std::uint8_t b) {
+        return distance[a] < distance[b] || (distance[a] == distance[b] && a < b);
     });
     // Entries of one colour once, the lowest; --nearest's first.
+    std::array<std::uint8_t, pool> near{};
+    std::array<float, pool> nearDistance{};
+    std::array<Linear, pool> light{};
     int n = 0;
     const auto take = [&](std::uint8_t e) {
         for (int j = 0; j < n; ++j)
             if (match_.entryRgb(near[std::size_t(j)]) == match_.entryRgb(e)) return;
         near[std::size_t(n)] = e;
-        nearDistance[std::size_t(n++)] = std::sqrt(sq[e]);
+        light[std::size_t(n)] = entryLight_[e];
+        nearDistance[std::size_t(n++)] = distance[e];
     };
     take(chosen);
     for (int k = 0; k < pool && n < pool; ++k) take(order[std::size_t(k)]);
 
-    std::array<Linear, pool> light{};
-    for (int k = 0; k < n; ++k) light[std::size_t(k)] = entryLight_[near[std::size_t(k)]];
+    // A mix: `size` entries of the pool and their shares in sixteenths.
+    struct Candidate {
+        int size = 1;
+        std::array<int, mixed> at{0, 0, 0};
+        std::array<int, mixed> shares{sixteenths, 0, 0};
+        float error = 0, calm = 0;
+        bool close() const { return error <= closeEnough; }
+        bool beats(const Candidate& o) const {
+            if (close() != o.close()) return close();
+            return close() ? calm < o.calm : error + farCost * calm < o.error + farCost * o.calm;
+        }
+    };
+    const auto judge = [&](Candidate& m) {
+        Linear mean;
+        m.calm = 0;
+        for (int k = 0; k < m.size; ++k) {
+            const float w = float(m.shares[std::size_t(k)]) / sixteenths;
+            mean = plus(mean, scaled(light[std::size_t(m.at[std::size_t(k)])], w));
+            m.calm += w * nearDistance[std::size_t(m.at[std::size_t(k)])];
+        }
+        m.error = float(ciede2000(colour, cielab(mean)));
+    };
+    // A sixteenth handed from one entry to another, kept while the mix beats
+    // what it was.
+    const auto mend = [&](Candidate& m) {
+        for (bool better = true; better;) {
+            better = false;
+            for (int from = 0; from < m.size; ++from)
+                for (int to = 0; to < m.size; ++to) {
+                    if (from == to || m.shares[std::size_t(from)] == 0) continue;
+                    // A close mix only grows calmer toward a nearer entry.
+                    if (m.close() && nearDistance[std::size_t(m.at[std::size_t(to)])] >=
+                                         nearDistance[std::size_t(m.at[std::size_t(from)])])
+                        continue;
+                    Candidate moved = m;
+                    --moved.shares[std::size_t(from)];
+                    ++moved.shares[std::size_t(to)];
+                    judge(moved);
+                    if (moved.beats(m)) {
+                        m = moved;
+                        better = true;
+                    }
+                }
+        }
+    };
+    Candidate best;
+    best.error = best.calm = nearDistance[0];
+    const auto consider = [&](int size, const std::array<int, mixed>& at, const std::array<float, mixed>& weights) {
+        Candidate m;
+        m.size = size;
+        m.at = at;
+        // The largest remainders rounded up.
+        int given = 0;
+        float calmest = 1e9f;
+        for (int k = 0; k < size; ++k) {
+            given += m.shares[std::size_t(k)] = int(weights[std::size_t(k)] * sixteenths);
+            calmest = std::min(calmest, nearDistance[std::size_t(at[std::size_t(k)])]);
+        }
+        // Once a mix is close, one whose calmest entry is no calmer than it
+        // cannot beat it.
+        if (best.close() && calmest >= best.calm) return;
+        for (; given < sixteenths; ++given) {
+            int most = 0;
+            for (int k = 1; k < size; ++k)
+                if (weights[std::size_t(k)] * sixteenths - float(m.shares[std::size_t(k)]) >
+                    weights[std::size_t(most)] * sixteenths - float(m.shares[std::size_t(most)]))
+                    most = k;
+            ++m.shares[std::size_t(most)];
+        }
+        judge(m);
+        if (m.close()) mend(m);
+        if (m.beats(best)) best = m;
+    };
     const Linear want = linearLight(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
-    float best = nearDistance[0] * (1 + farCost);
-    std::array<int, mixed> picked{0, 0, 0};
-    std::array<float, mixed> weights{1, 0, 0};
-    int size = 1;
-    const auto judged = [&](const Linear& mean, float far) {
-        return deltaE76(colour, cielab(mean)) + farCost * far;
-    };
-    // In the search, the cost of far entries alone, when it is already no
-    // better than the best, spares the CIELab of the mean.
-    const auto score = [&](const Linear& mean, float far) {
-        const float cost = farCost * far;
-        return cost >= best ? cost : judged(mean, far);
-    };
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
             const Linear& A = light[std::size_t(a)];
@@ -159,13 +227,7 @@ TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::u
             const float uu = dot(ab, ab), ru = dot(r, ab);
             if (uu == 0) continue;
             const float t = std::clamp(ru / uu, 0.0f, 1.0f);
-            const float pair = score(plus(A, scaled(ab, t)), (1 - t) * nearDistance[std::size_t(a)] + t * nearDistance[std::size_t(b)]);
-            if (pair < best) {
-                best = pair;
-                size = 2;
-                picked = {a, b, 0};
-                weights = {1 - t, t, 0};
-            }
+            consider(2, {a, b, 0}, {1 - t, t, 0});
             // Triangles of the nearest only: their third entry has to lie
             // beyond the colour from the first two, which far entries rarely
             // do closely enough to pay for being far.
@@ -176,62 +238,17 @@ TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::u
                 if (std::abs(det) < 1e-12f) continue;
                 const float u = (ru * vv - rv * uv) / det, v = (rv * uu - ru * uv) / det;
                 if (u < 0 || v < 0 || u + v > 1) continue;
-                const float triangle =
-                    score(plus(A, plus(scaled(ab, u), scaled(ac, v))),
-                          (1 - u - v) * nearDistance[std::size_t(a)] + u * nearDistance[std::size_t(b)] + v * nearDistance[std::size_t(c)]);
-                if (triangle < best) {
-                    best = triangle;
-                    size = 3;
-                    picked = {a, b, c};
-                    weights = {1 - u - v, u, v};
-                }
+                consider(3, {a, b, c}, {1 - u - v, u, v});
             }
         }
+    if (!best.close()) mend(best);
 
-    std::array<int, mixed> shares{};
-    int given = 0;
-    for (int k = 0; k < size; ++k) given += shares[std::size_t(k)] = int(weights[std::size_t(k)] * sixteenths);
-    while (given < sixteenths) {
-        int most = 0;
-        for (int k = 1; k < size; ++k)
-            if (weights[std::size_t(k)] * sixteenths - shares[std::size_t(k)] >
-                weights[std::size_t(most)] * sixteenths - shares[std::size_t(most)])
-                most = k;
-        ++shares[std::size_t(most)];
-        ++given;
-    }
-    // Rounding moves the mean; a sixteenth handed from one entry to another
-    // may bring it back nearer, and is kept while it does.
-    const auto rounded = [&](const std::array<int, mixed>& s) {
-        Linear mean;
-        float far = 0;
-        for (int k = 0; k < size; ++k) {
-            const float w = float(s[std::size_t(k)]) / sixteenths;
-            mean = plus(mean, scaled(light[std::size_t(picked[std::size_t(k)])], w));
-            far += w * nearDistance[std::size_t(picked[std::size_t(k)])];
-        }
-        return judged(mean, far);
-    };
-    for (float now = rounded(shares), was = now + 1; now < was;) {
-        was = now;
-        for (int from = 0; from < size; ++from)
-            for (int to = 0; to < size; ++to) {
-                if (from == to || shares[std::size_t(from)] == 0) continue;
-                std::array<int, mixed> moved = shares;
-                --moved[std::size_t(from)];
-                ++moved[std::size_t(to)];
-                if (const float m = rounded(moved); m < now) {
-                    now = m;
-                    shares = moved;
-                }
-            }
-    }
     Mix mix;
     // The thresholds in order, darkest entry first.
     int at = 0;
-    for (int k = 0; k < size; ++k)
-        for (int s = 0; s < shares[std::size_t(k)]; ++s)
-            mix.byThreshold[std::size_t(at++)] = near[std::size_t(picked[std::size_t(k)])];
+    for (int k = 0; k < best.size; ++k)
+        for (int s = 0; s < best.shares[std::size_t(k)]; ++s)
+            mix.byThreshold[std::size_t(at++)] = near[std::size_t(best.at[std::size_t(k)])];
     std::stable_sort(mix.byThreshold.begin(), mix.byThreshold.end(), [this](std::uint8_t a, std::uint8_t b) {
         return match_.entryLab(a).L < match_.entryLab(b).L;
     });

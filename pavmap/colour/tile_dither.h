@@ -4,12 +4,14 @@
 //
 // Ordered: each colour is given its mix, at most three entries among the one
 // --nearest gives it and the 24 nearest to it, and their shares in
-// sixteenths, whose mean light (as the eye blends a pattern) is the colour as
-// near as they can make it, with a cost for entries far from the colour (the
-// eye sees a mix of far entries as noise, however right its mean); a pixel
-// takes the entry of its colour's mix that a 4 x 4 threshold matrix gives its
-// place in the tile. A flat area becomes a regular pattern of a few close
-// entries, and a colour the palette has is that entry alone.
+// sixteenths: of the mixes whose mean light (as the eye blends a pattern)
+// lies within a ΔE of 2 of the colour, the calmest, whose entries lie nearest
+// to the colour share by share (seen from near, a pattern shows its entries,
+// and far ones are noise, however right their mean); where none lies that
+// near, the nearest mean. A pixel takes the entry of its colour's mix that a
+// 4 x 4 threshold matrix gives its place in the tile. A flat area becomes a
+// regular pattern of a few close entries, and a colour the palette has is
+// that entry alone.
 //
 // Diffusion: Floyd–Steinberg in serpentine order (each line the other way, so
 // that the error does not drift to one side), each pixel taking the entry
@@ -21,8 +23,9 @@
 // too and neither takes nor gives error, so that none bleeds across an
 // outline).
 //
-// Distances are straight lines in CIELab (ΔE76, see nearest_entry.h), the
-// quick measure that a choice for every pixel (and every mix tried) needs.
+// Ordered's mixes are judged in CIEDE2000, made once for each colour.
+// Diffusion's distances are straight lines in CIELab (ΔE76, see
+// nearest_entry.h), the quick measure that a choice for every pixel needs.
 #pragma once
 
 #include <array>
@@ -98,8 +101,8 @@ private:
 
     // The CIELab, the mix and the entry --nearest chooses of recent colours,
     // by colour, in a table of a fixed size where a colour may push out
-    // another; rgb is the colour + 1, 0 for none. Large enough (about 600
-    // KiB) that a sheet of many colours seldom pushes out a mix, which costs
+    // another; rgb is the colour + 1, 0 for none. Large enough (about 2.5
+    // MiB) that a sheet of many colours seldom pushes out a mix, which costs
     // far more to make again than the table to keep.
     struct Recent {
         std::uint32_t rgb = 0;
@@ -108,7 +111,7 @@ private:
         Mix mix;
         int chosen = -1;  // unknown
     };
-    static constexpr unsigned recentBits = 14;
+    static constexpr unsigned recentBits = 16;
     std::vector<Recent> recent_;
 };
 
