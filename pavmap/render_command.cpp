@@ -67,10 +67,12 @@ void renderTileSet(const RenderOptions& options, const Context& context) {
 
     const std::string& output = options.output;
     const auto file = std::make_shared<OutputFile>(output, std::vector<std::string>{options.world});
-    IndexedPng png(*file, width, height, std::nullopt);
-    drawTileSheet(tileFile, options.world, sheet,
-                  [&png](const std::uint8_t* row) { png.writeRow(row); });
-    png.finish();
+    {  // done with the file before another thread commits it
+        IndexedPng png(*file, width, height, std::nullopt);
+        drawTileSheet(tileFile, options.world, sheet,
+                      [&png](const std::uint8_t* row) { png.writeRow(row); });
+        png.finish();
+    }
     commitLater(file, context,
                 {"wrote " + output + ", " + std::to_string(width) + " x " + std::to_string(height) +
                  " pixels, " + std::to_string(sheet.count) + " tiles in " +
@@ -94,9 +96,11 @@ void render(const RenderOptions& options, const Context& context, TileSetCache& 
     const std::string& output = options.output;
     const auto file =
         std::make_shared<OutputFile>(output, std::vector<std::string>{options.world, tilesPath});
-    IndexedPng png(*file, image.width(), image.height(), image.transparent());
-    image.rows([&png](const std::uint8_t* row) { png.writeRow(row); });
-    png.finish();
+    {  // done with the file before another thread commits it
+        IndexedPng png(*file, image.width(), image.height(), image.transparent());
+        image.rows([&png](const std::uint8_t* row) { png.writeRow(row); });
+        png.finish();
+    }
 
     std::vector<std::string> reports;
     const CellCounts counts = countCells(world.cells, tileFile.count);
