@@ -97,10 +97,12 @@ void importSheetFile(const ImportOptions& options, const Context& context,
 }
 
 void importMapFile(const ImportOptions& options, const Context& context,
-                   const palette::Widened& palette, WriteTurns& turns, std::size_t input) {
+                   const palette::Widened& palette, WriteTurns& turns, std::size_t input,
+                   TilesetTilesCache& tilesets) {
     MapImport job;
     job.turns = &turns;
     job.input = input;
+    job.tilesets = &tilesets;
     job.map = options.input;
     job.output = options.output;
     job.matching = matchingOf(options);
@@ -238,6 +240,7 @@ void addImportCommand(CLI::App& program, const Context& context) {
                 return withExtension(input, isSheet(input) ? ".til" : ".wld");
             });
         WriteTurns turns(options->inputs.size());
+        TilesetTilesCache tilesets;
         runBatch(context, options->inputs, [&](std::size_t k) {
             const WriteTurns::Ending ending(turns, k);
             ImportOptions one = *options;
@@ -249,7 +252,7 @@ void addImportCommand(CLI::App& program, const Context& context) {
                 if (isSheet(one.input))
                     importSheetFile(one, context, palette);
                 else
-                    importMapFile(one, context, palette, turns, k);
+                    importMapFile(one, context, palette, turns, k, tilesets);
             } catch (const std::bad_alloc&) {
                 fail(one.input, "not enough memory to import it");
             }

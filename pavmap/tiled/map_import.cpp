@@ -7,27 +7,13 @@
 #include <optional>
 
 #include "formats/file_system.h"
-#include "formats/til_format.h"
 #include "formats/wld_file.h"
 #include "pavmap/files/failure.h"
 #include "pavmap/files/output_file.h"
-#include "pavmap/png/png_sheet.h"
-#include "pavmap/sheets/sheet_tiles.h"
 #include "pavmap/worlds/world_input.h"
 #include "pavmap/files/path_names.h"
 
 namespace pavmap {
-
-namespace {
-
-// Tiles of `size` pixels that fit in `extent` after the margin, `spacing` apart.
-std::uint32_t fitting(std::uint32_t extent, std::uint32_t margin, std::uint32_t size,
-                      std::uint32_t spacing) {
-    if (extent < std::uint64_t(margin) + size) return 0;
-    return std::uint32_t((std::uint64_t(extent) - margin + spacing) / (std::uint64_t(size) + spacing));
-}
-
-}  // namespace
 
 std::string tileSetBeside(const std::string& wld) { return withExtension(wld, ".til"); }
 
@@ -41,45 +27,25 @@ bool plainTileSetName(const std::string& name) {
 
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const palette::Widened& palette,
                          Matching matching, std::uint8_t transparentIndex, std::uint8_t alphaThreshold,
-                         bool differences) {
+                         bool differences, TilesetTilesCache* tilesets) {
     ImportedWorld world;
     world.cells = worldCells(map, mapPath);
 
     const TiledTileset& ts = map.tileset;
-    PngSheet sheet(ts.image);
-    SheetGrid grid = ts.grid;
+    const TileMatching how{matching, transparentIndex, alphaThreshold, differences};
+    const std::shared_ptr<const TilesetTiles> cut =
+        tilesets ? tilesets->tiles(ts, palette, how)
+                 : std::make_shared<const TilesetTiles>(cutTileset(ts, palette, how));
     // Tiled takes the columns from the image, whatever the tileset says, and
     // so does the import; a tileset that says otherwise is told of.
-    grid.columns = fitting(sheet.width(), grid.margin, grid.tileW, grid.spacing);
-    if (ts.hasColumns && ts.grid.columns != grid.columns)
+    if (ts.hasColumns && ts.grid.columns != cut->imageColumns)
         world.columnsWarning = shownName(ts.where) + ": the tileset gives " +
                                std::to_string(ts.grid.columns) + " columns, its image holds " +
-                               std::to_string(grid.columns) + "; the image's are taken, as Tiled takes them";
-    // Counted in full width: a tall image of many columns holds more tiles
-    // than 32 bits count.
-    const std::uint64_t imageTiles =
-        std::uint64_t(grid.columns) * fitting(sheet.height(), grid.margin, grid.tileH, grid.spacing);
-    std::uint64_t count = ts.hasCount ? ts.grid.count : imageTiles;
-    if (ts.ownTiles && *ts.ownTiles > count)
-        throw Failure(ts.where + ": the tileset's " + tilCountProperty + " is " +
-                      std::to_string(*ts.ownTiles) + ", more than its image's " +
-                      std::to_string(count) + " tiles");
-    if (ts.ownTiles) count = *ts.ownTiles;
-    if (count > wld::placeableTiles)
-        throw Failure(ts.where + ": the tileset's image holds " + std::to_string(count) +
-                          " tiles; a world can use at most " + std::to_string(wld::placeableTiles));
-    grid.count = std::uint32_t(count);
-
-    const auto header = til::encodeHeader(std::uint8_t(grid.tileW), std::uint8_t(grid.tileH));
-    world.til.assign(header.begin(), header.end());
-    world.til.reserve(til::headerSize + std::size_t(grid.count) * grid.tileBytes());
-    PaletteMatch match(palette, matching, transparentIndex, ts.colourKey, alphaThreshold);
-    match.measureDifferences(differences);
-    cutTiles(sheet, ts.image, grid, match, [&](const std::uint8_t* bytes, std::size_t n) {
-        world.til.insert(world.til.end(), bytes, bytes + n);
-    });
-    world.tiles = grid.count;
-    world.stats = match.stats();
+                               std::to_string(cut->imageColumns) +
+                               "; the image's are taken, as Tiled takes them";
+    world.til = cut->til;
+    world.tiles = cut->tiles;
+    world.stats = cut->stats;
     return world;
 }
 
@@ -101,7 +67,7 @@ MapReport importMap(const MapImport& job, const palette::Widened& palette) {
     refuseUnwritable(tilPath);
 
     const ImportedWorld world = buildWorld(map, job.map, palette, job.matching, job.transparentIndex,
-                                           job.alphaThreshold, job.differences);
+                                           job.alphaThreshold, job.differences, job.tilesets);
     std::uint8_t header[wld::headerSize];
     wld::encodeHeader(tilName.c_str(), std::uint16_t(map.cols), std::uint16_t(map.rows), header);
     std::vector<std::uint8_t> wldBytes(sizeof header + world.cells.size());

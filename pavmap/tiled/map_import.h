@@ -9,6 +9,7 @@
 #include "pavmap/colour/palette_match.h"
 #include "pavmap/files/write_turns.h"
 #include "pavmap/tiled/tiled_map.h"
+#include "pavmap/tiled/tileset_tiles.h"
 
 namespace pavmap {
 
@@ -25,6 +26,8 @@ struct MapImport {
     // input'th, and `turns` is ended by the caller.
     WriteTurns* turns = nullptr;
     std::size_t input = 0;
+    // Of maps imported at once: the tiles of the tilesets they share.
+    TilesetTilesCache* tilesets = nullptr;
 };
 
 struct ImportedWorld {
@@ -54,10 +57,11 @@ std::string tileSetBeside(const std::string& wld);
 bool plainTileSetName(const std::string& name);
 
 // The cells and the TIL of a map read by readTiledMap; reads the tileset's
-// image. Throws Failure.
+// image, or takes its tiles from `tilesets` when given. Throws Failure.
 ImportedWorld buildWorld(const TiledMap& map, const std::string& mapPath, const palette::Widened& palette,
                          Matching matching, std::uint8_t transparentIndex,
-                         std::uint8_t alphaThreshold = 1, bool differences = true);
+                         std::uint8_t alphaThreshold = 1, bool differences = true,
+                         TilesetTilesCache* tilesets = nullptr);
 
 // Reads, builds and writes both files; throws Failure having written
 // neither when anything is wrong. The tile set takes the name the map

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "map_files.h"
+#include "map_fixtures.h"
 #include "support/scratch_dir.h"
 
 namespace pavmap_test {
@@ -158,6 +159,7 @@ const BatchCase batchCases[] = {
     {"resize", {}, {"resize", "--size", "6x6", "--crop", "--anchor", "centre"}, ".wld", ".wld"},
     {"info", {}, {"info", "--json"}, ".wld", ""},
     {"import_maps", {"export"}, {"import"}, ".tmx", ".wld"},
+    {"import_maps_of_tileset_files", {"export", "--tileset-file"}, {"import"}, ".tmx", ".wld"},
     {"import_sheets", {"render"}, {"import", "--tile", "8x8", "--crop"}, ".png", ".til"},
 };
 
@@ -322,6 +324,87 @@ TEST(BatchFailures, MapsThatNameOneTileSetMeetItInTheInputsOrder) {
                       readBytes(dir / (std::string(order.winner) + "/shared.til")))
                 << order.winner << " first, round " << round;
         }
+}
+
+// Many maps cut one sheet, most of them alike and some each their own way
+// (margin and spacing, fewer tiles, a colour key, a wrong column count told
+// of), two on a sheet that is missing: a batch gives each map's files,
+// warnings, -v figures and failure as a call of its own gives them, at one
+// job and at eight.
+TEST(BatchOfMaps, MapsOnOneSheetGetWhatEachGetsAlone) {
+    test_support::ScratchDir dir{"pavmap-batch"};
+    fs::create_directory(dir / "maps");
+    // 10 x 10 pixels of colours off the palette, some of partial alpha.
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t k = 0; k < 100; ++k)
+        pixels.push_back(((k * 2654435761u) & 0xFFFFFF00u) | (k % 9 == 0 ? 0x80u : 0xFFu));
+    writePng(dir / "maps/sheet.png", rgbaPicture(10, 10, pixels));
+    const auto tileset = [](const std::string& image, const std::string& more,
+                            const std::string& imageMore = "") {
+        return " <tileset firstgid=\"1\" name=\"s\" tilewidth=\"2\" tileheight=\"2\"" + more +
+               ">\n  <image source=\"" + image + "\" width=\"10\" height=\"10\"" + imageMore +
+               "/>\n </tileset>";
+    };
+    const auto put = [&](const std::string& name, const std::string& text) {
+        writeBytes(dir / name, Bytes(text.begin(), text.end()));
+    };
+    put("maps/sheet.tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + tileset("sheet.png", "").substr(1) + "\n");
+    const std::string data = "<data encoding=\"csv\">" + csv({1, 2, 3, 4, 7, 0}) + "</data>";
+    const std::pair<std::string, std::string> maps[] = {
+        {"a0", tileset("sheet.png", "")},
+        {"a1", tileset("sheet.png", " tilecount=\"25\" columns=\"5\"")},
+        {"apart", tileset("sheet.png", " margin=\"1\" spacing=\"1\"")},
+        {"b0", " <tileset firstgid=\"1\" source=\"sheet.tsx\"/>"},
+        {"b1", " <tileset firstgid=\"1\" source=\"sheet.tsx\"/>"},
+        {"few", tileset("sheet.png", " tilecount=\"7\"")},
+        {"gone0", tileset("missing.png", "")},
+        {"keyed", tileset("sheet.png", "", " trans=\"" + [&] {
+             char hex[7];
+             std::snprintf(hex, sizeof hex, "%06x", unsigned(pixels[3] >> 8));
+             return std::string(hex);
+         }() + "\"")},
+        {"a2", tileset("./sheet.png", "")},
+        {"gone1", tileset("missing.png", "")},
+        {"spaced", tileset("sheet.png", " spacing=\"1\"")},
+        {"wrong", tileset("sheet.png", " columns=\"3\"")},
+        {"a3", tileset("sheet.png", "")},
+    };
+    std::vector<std::string> inputs;
+    for (const auto& [name, set] : maps) {
+        put("maps/" + name + ".tmx", tmx(3, 2, set, data));
+        inputs.push_back("maps/" + name + ".tmx");
+    }
+    const std::vector<std::string> options = {"--nearest", "-v"};
+
+    std::string errors;
+    fs::create_directory(dir / "out");
+    for (const std::string& input : inputs) {
+        std::vector<std::string> args = {"import", input, "-o",
+                                         "out/" + fs::path(input).stem().string() + ".wld"};
+        args.insert(args.end(), options.begin(), options.end());
+        const auto run = runPavmap(dir.path(), args);
+        const bool gone = input.starts_with("maps/gone");
+        EXPECT_EQ(run.status, gone ? 1 : 0) << input << ": " << run.errors;
+        // Among others, a failure names its map first.
+        errors += gone ? "pavmap: " + input + ": " + run.errors.substr(std::string("pavmap: ").size())
+                       : run.errors;
+    }
+    ASSERT_NE(errors.find("warning: maps/wrong.tmx: the tileset gives 3 columns"), std::string::npos)
+        << errors;
+    ASSERT_NE(errors.find("of partial alpha"), std::string::npos) << errors;
+    fs::rename(dir / "out", dir / "one");
+
+    for (const char* jobs : {"1", "8"}) {
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"-o", "out", "--jobs", jobs});
+        const auto run = runPavmap(dir.path(), args);
+        EXPECT_EQ(run.status, 1) << jobs;
+        EXPECT_EQ(run.errors, errors) << jobs;
+        EXPECT_EQ(firstDifference(dir / "out", dir / "one"), "") << jobs;
+        fs::remove_all(dir / "out");
+    }
 }
 
 struct FolderRule {

@@ -197,6 +197,42 @@ TEST_F(MapImportTest, TilesetMarginSpacingAndColourKey) {
     EXPECT_EQ(pavmap_test::readBytes(dir / "world.til"), expected);
 }
 
+// The maps of a batch share the tiles of an image, under any of its names,
+// where they cut and match it alike, and only there; a failure is not kept.
+TEST_F(MapImportTest, AnImageIsCutOnceForEachWayOfCuttingAndMatchingIt) {
+    writePng(dir / "four.png", fourTileSheet());
+    std::filesystem::create_hard_link(dir / "four.png", dir / "also.png");
+    pavmap::TiledTileset tileset;
+    tileset.grid.tileW = tileset.grid.tileH = 2;
+    tileset.image = dir / "four.png";
+    pavmap::TilesetTilesCache cache;
+    const pavmap::TileMatching exact;
+    const auto tiles = cache.tiles(tileset, palette, exact);
+    EXPECT_EQ(tiles->til, fourTileTil());
+    EXPECT_EQ(tiles->imageColumns, 2u);
+
+    pavmap::TiledTileset alias = tileset;
+    alias.image = dir / "also.png";
+    alias.grid.columns = 5;  // told of by each map, cut as the image has it
+    alias.hasColumns = true;
+    EXPECT_EQ(cache.tiles(alias, palette, exact), tiles);
+    pavmap::TiledTileset fewer = tileset;
+    fewer.hasCount = true;
+    fewer.grid.count = 3;
+    const auto three = cache.tiles(fewer, palette, exact);
+    EXPECT_NE(three, tiles);
+    EXPECT_EQ(three->tiles, 3u);
+    pavmap::TileMatching nearest;
+    nearest.matching = pavmap::Matching::nearest;
+    EXPECT_NE(cache.tiles(tileset, palette, nearest), tiles);
+
+    put("broken.png", "not a picture");
+    tileset.image = dir / "broken.png";
+    EXPECT_THROW(cache.tiles(tileset, palette, exact), pavmap::Failure);
+    writePng(dir / "broken.png", fourTileSheet());  // the same file, mended
+    EXPECT_EQ(cache.tiles(tileset, palette, exact)->til, fourTileTil());
+}
+
 TEST_F(MapImportTest, ATilesetsOwnTileCountKeepsTheTilesThatFollowOut) {
     // An exported sheet holds the tile set's own tiles, then grey ones for
     // cells past its end; Tiled, saving it again, counts the whole grid. The
