@@ -6,7 +6,8 @@
 #   - pavconv.exe and pavmap.exe on the converter's and pavmap's tables of
 #     cases (the Linux test programs, running the .exe in place of their own
 #     program; cases that need a FIFO, a device or a file-size limit are
-#     POSIX's own and skipped);
+#     POSIX's own and skipped), and on maps that share a sheet imported at
+#     once, as one call a map imports them;
 #   - pavonel-headless.exe on the scenario scripts: every dump, shot and file
 #     it writes, and its status, the same as the Linux build's;
 #   - pavmap.exe on a world named with '\', whose tile set is found beside it,
@@ -87,7 +88,7 @@ tables() {
     PAVONEL_WINE_PROGRAMS=$bin "$linux/tests/converter/test_converter" --gtest_brief=1 \
         --gtest_filter='Cases/Pavconv.*' &&
         PAVONEL_WINE_PROGRAMS=$bin "$linux/tests/pavmap/test_pavmap" --gtest_brief=1 \
-            --gtest_filter='Table/PavmapRefuses.*:Import/ImportRefusal.*'
+            --gtest_filter='Table/PavmapRefuses.*:Import/ImportRefusal.*:BatchOfMaps.*'
 }
 check "tables of cases" tables
 
