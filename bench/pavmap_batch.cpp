@@ -5,9 +5,12 @@
 //     tmxrasterizer over their exported maps and a loop of one pavmap render a
 //     world;
 //   - all 400 exported by one pavmap export --tileset-file (2 jobs), beside a
-//     loop of tiled --export-map over the same maps.
+//     loop of tiled --export-map over the same maps;
+//   - those 400 maps, which share one tileset file and its sheet, imported
+//     back by one pavmap import (2 jobs).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -100,6 +103,20 @@ void batchExport(benchmark::State& state) {
     for (auto _ : state) run(PAVMAP_PATH, args);
 }
 
+// Into a folder made afresh each time, as a first import finds it.
+void batchImport(benchmark::State& state) {
+    game();
+    std::vector<std::string> args = {"import"};
+    for (int k = 0; k < worldCount; ++k) args.push_back("maps/w" + std::to_string(1000 + k) + ".tmx");
+    args.insert(args.end(), {"-o", "imported", "--jobs", "2"});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder() / "imported");
+        state.ResumeTiming();
+        run(PAVMAP_PATH, args);
+    }
+}
+
 void tiledExportLoop(benchmark::State& state) {
     game();
     const auto environment = tiledEnvironment();
@@ -114,6 +131,7 @@ BENCHMARK(batchRender)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(renderLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(tmxrasterizerLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(batchExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(batchImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(tiledExportLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
