@@ -58,9 +58,10 @@ public:
 
 private:
     // Along L, a and b: boxes about as long on every side (CIELab's a and b
-    // span about twice what L does), and a table of them small enough to
-    // stay in the cache, which every look-up reads.
-    static constexpr int cellsL = 24, cellsA = 44, cellsB = 48;
+    // span about twice what L does), small enough that most hold only four
+    // candidates, and a table of them (under 700 KiB) that stays in the
+    // cache, which every look-up reads.
+    static constexpr int cellsL = 36, cellsA = 66, cellsB = 72;
     static constexpr std::uint32_t unknown = 0xffffffff;
     // Finds the candidates of a box; returns its place in boxes_.
     std::uint32_t findCandidates(std::size_t cell);

@@ -51,7 +51,8 @@ TileDither::TileDither(PaletteMatch& match, std::uint32_t tileW, std::uint32_t t
       lab_(rgb_.size()),
       transparent_(rgb_.size()),
       nearest_(match.nearestEntry()),
-      smooth_(diffusion_ ? rgb_.size() : 0),
+      places_(diffusion_ ? rgb_.size() : 0),
+      pairs_(diffusion_ ? tilePixels_ : 0),
       errors_(diffusion_ ? group * 2 * (std::size_t(tileW) + 2) : 0),
       recent_(std::size_t(1) << recentBits) {
     for (int e = 0; e < 256; ++e) {
@@ -280,39 +281,50 @@ const TileDither::Mix& TileDither::mixOf(Recent& recent) {
 
 // Flat: the neighbours left, right, above and below in the tile all of the
 // pixel's own colour. An edge: one of them transparent or farther than
-// edgeDeltaE.
-TileDither::Place TileDither::placeOf(std::size_t slot, std::uint32_t x, std::uint32_t y) const {
-    const std::size_t i = slot * tilePixels_ + std::size_t(y) * tileW_ + x;
-    // Without branches: which neighbour differs is hard to foretell. A
-    // neighbour outside the tile stands for the pixel itself.
-    const std::size_t neighbours[4] = {x > 0 ? i - 1 : i, x + 1 < tileW_ ? i + 1 : i,
-                                       y > 0 ? i - tileW_ : i, y + 1 < tileH_ ? i + tileW_ : i};
-    bool flat = true, edge = false;
-    for (const std::size_t n : neighbours) {
-        const bool same = rgb_[n] == rgb_[i];
-        flat &= same;
-        edge |= transparent_[n] || squaredDistance(lab_[n], lab_[i]) > edgeDeltaE * edgeDeltaE;
-    }
-    return edge ? Place::edge : flat ? Place::flat : Place::smooth;
+// edgeDeltaE. Each pair of neighbours is judged once, for both: into
+// pairs_, of each pixel the pair with the one on its right and, two bits
+// up, with the one below it; a neighbour outside the tile is the pixel
+// itself, the same and no edge.
+void TileDither::findPlaces(std::size_t slot) {
+    constexpr std::uint8_t differs = 1, edge = 2;
+    const std::size_t base = slot * tilePixels_;
+    // Without branches: which neighbour differs is hard to foretell.
+    const auto judge = [this](std::size_t i, std::size_t n) {
+        return std::uint8_t((rgb_[n] != rgb_[i] ? differs : 0) |
+                            (transparent_[n] || transparent_[i] ||
+                                     squaredDistance(lab_[n], lab_[i]) > edgeDeltaE * edgeDeltaE
+                                 ? edge
+                                 : 0));
+    };
+    for (std::uint32_t y = 0; y < tileH_; ++y)
+        for (std::uint32_t x = 0; x < tileW_; ++x) {
+            const std::size_t at = std::size_t(y) * tileW_ + x, i = base + at;
+            pairs_[at] = std::uint8_t((x + 1 < tileW_ ? judge(i, i + 1) : 0) |
+                                      (y + 1 < tileH_ ? judge(i, i + tileW_) : 0) << 2);
+        }
+    for (std::uint32_t y = 0; y < tileH_; ++y)
+        for (std::uint32_t x = 0; x < tileW_; ++x) {
+            const std::size_t at = std::size_t(y) * tileW_ + x;
+            const unsigned both = pairs_[at] | (x > 0 ? pairs_[at - 1] & 3 : 0) |
+                                  (y > 0 ? pairs_[at - tileW_] >> 2 : 0);
+            const unsigned any = (both | both >> 2) & 3;
+            places_[base + at] = any & edge ? Place::edge : any & differs ? Place::smooth : Place::flat;
+        }
 }
 
 void TileDither::diffusion(std::uint32_t count, std::uint8_t* out) {
     // First what does not wait on the error: where each pixel stands, and the
     // entry of those that take no error.
-    for (std::uint32_t k = 0; k < count; ++k)
-        for (std::uint32_t y = 0; y < tileH_; ++y)
-            for (std::uint32_t x = 0; x < tileW_; ++x) {
-                const std::size_t i = k * tilePixels_ + std::size_t(y) * tileW_ + x;
-                smooth_[i] = false;
-                if (transparent_[i]) continue;  // mapped as it was read; takes and gives no error
-                if (placeOf(k, x, y) == Place::smooth) {
-                    smooth_[i] = true;
-                    continue;
-                }
-                Recent& recent = recentOf(i);
-                if (recent.chosen < 0) recent.chosen = match_.chosenEntry(rgb_[i]);
-                out[i] = std::uint8_t(recent.chosen);
-            }
+    for (std::uint32_t k = 0; k < count; ++k) {
+        findPlaces(k);
+        for (std::size_t i = k * tilePixels_; i < (k + 1) * tilePixels_; ++i) {
+            // A transparent pixel is mapped as it was read, and takes and gives no error.
+            if (transparent_[i] || places_[i] == Place::smooth) continue;
+            Recent& recent = recentOf(i);
+            if (recent.chosen < 0) recent.chosen = match_.chosenEntry(rgb_[i]);
+            out[i] = std::uint8_t(recent.chosen);
+        }
+    }
 
     const std::size_t width = tileW_ + 2;
     std::fill(errors_.begin(), errors_.end(), Lab{});
@@ -326,7 +338,7 @@ void TileDither::diffusion(std::uint32_t count, std::uint8_t* out) {
                 const std::uint32_t x = rightward ? x0 : tileW_ - 1 - x0;
                 const std::size_t i = k * tilePixels_ + std::size_t(y) * tileW_ + x;
                 if (x0 == 0) std::fill(below - 1, below - 1 + width, Lab{});
-                if (!smooth_[i]) continue;
+                if (transparent_[i] || places_[i] != Place::smooth) continue;
                 Lab carried = here[x];
                 const float lengthSq = dot(carried, carried);
                 if (lengthSq > longestError * longestError)

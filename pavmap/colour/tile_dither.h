@@ -69,8 +69,9 @@ private:
     // Diffuses the first `count` tiles of the group.
     void diffusion(std::uint32_t count, std::uint8_t* out);
     // Diffusion: where a pixel stands; only a smooth one takes and gives error.
-    enum class Place { flat, edge, smooth };
-    Place placeOf(std::size_t slot, std::uint32_t x, std::uint32_t y) const;
+    enum class Place : std::uint8_t { flat, edge, smooth };
+    // Where each pixel of the tile in place `slot` stands, into places_.
+    void findPlaces(std::size_t slot);
     struct Recent;
     static Recent fresh(std::uint32_t rgb, const Lab& lab);
     Recent& recentOf(std::size_t i);
@@ -92,11 +93,13 @@ private:
     std::vector<std::uint8_t> alpha_;
     std::vector<Lab> lab_;
     std::vector<std::uint8_t> transparent_;
-    // For diffusion: the pixels that take and give error, and for each tile
-    // two lines of error, tileW + 2 each (a place on either side spares the
-    // edge tests): the line being mapped and the next.
+    // For diffusion: where each pixel stands, each pixel's pairs with its
+    // neighbours (of one tile, see findPlaces), and for each tile two lines
+    // of error, tileW + 2 each (a place on either side spares the edge
+    // tests): the line being mapped and the next.
     NearestEntry& nearest_;
-    std::vector<std::uint8_t> smooth_;
+    std::vector<Place> places_;
+    std::vector<std::uint8_t> pairs_;
     std::vector<Lab> errors_;
 
     // The CIELab, the mix and the entry --nearest chooses of recent colours,
