@@ -7,7 +7,8 @@
 //   - all 400 exported by one pavmap export --tileset-file (2 jobs), beside a
 //     loop of tiled --export-map over the same maps;
 //   - those 400 maps, which share one tileset file and its sheet, imported
-//     back by one pavmap import (2 jobs).
+//     back by one pavmap import (2 jobs), into an empty folder and again
+//     over what it wrote.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -103,16 +104,21 @@ void batchExport(benchmark::State& state) {
     for (auto _ : state) run(PAVMAP_PATH, args);
 }
 
-// Into a folder made afresh each time, as a first import finds it.
+// range(0) 0: into a folder made afresh each time, as a first import finds
+// it; 1: again over the files it wrote, each of them found the same and kept.
 void batchImport(benchmark::State& state) {
     game();
     std::vector<std::string> args = {"import"};
     for (int k = 0; k < worldCount; ++k) args.push_back("maps/w" + std::to_string(1000 + k) + ".tmx");
     args.insert(args.end(), {"-o", "imported", "--jobs", "2"});
+    std::filesystem::remove_all(folder() / "imported");
+    if (state.range(0)) run(PAVMAP_PATH, args);
     for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove_all(folder() / "imported");
-        state.ResumeTiming();
+        if (!state.range(0)) {
+            state.PauseTiming();
+            std::filesystem::remove_all(folder() / "imported");
+            state.ResumeTiming();
+        }
         run(PAVMAP_PATH, args);
     }
 }
@@ -131,7 +137,7 @@ BENCHMARK(batchRender)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(renderLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(tmxrasterizerLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(batchExport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(batchImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(batchImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(tiledExportLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
