@@ -446,6 +446,45 @@ TEST(Dither, OrderedMakesAFlatColourARegularPatternOfAFewEntries) {
     }
 }
 
+// Diffusion leaves flat areas and edges alone: a pixel whose four
+// neighbours share its colour, and one beside a transparent pixel or a far
+// colour, takes the entry --nearest gives it; only the others take error.
+TEST(Dither, DiffusionLeavesFlatAreasAndEdgesToTheNearestEntry) {
+    test_support::ScratchDir dir{"pavmap-diffusion"};
+    // Columns 0-5 a flat sage far from every entry; 6-11 a texture of close
+    // purples; 12-15 a flat dark blue, far from the purples; one transparent
+    // pixel amid the texture.
+    std::vector<std::uint32_t> pixels;
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const std::uint32_t ripple = (x * 7 + y * 13) % 9 * 3;
+            const std::uint32_t rgb = x < 6    ? 0x8FBC8F
+                                      : x < 12 ? (140 + ripple) << 16 | (100 + ripple) << 8 | (160 + ripple / 2)
+                                               : 0x14141E;
+            pixels.push_back(rgb << 8 | (x == 8 && y == 8 ? 0 : 0xFF));
+        }
+    writePng(dir / "tile.png", rgbaPicture(16, 16, pixels));
+    for (const auto& [how, til] : {std::pair{"--nearest", "nearest.til"}, {"--dither=diffusion", "diffused.til"}}) {
+        const auto run = runPavmap(dir.path(), {"import", "tile.png", "--tile", "16x16", how, "-o", til});
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    const Bytes nearest = readBytes(dir / "nearest.til"), diffused = readBytes(dir / "diffused.til");
+    ASSERT_EQ(nearest.size(), 20u + 256);
+    ASSERT_EQ(diffused.size(), nearest.size());
+    int moved = 0;
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const std::size_t at = 20 + y * 16 + x;
+            const bool besideTransparent = (x == 8 && (y == 7 || y == 9)) || (y == 8 && (x == 7 || x == 9));
+            const bool alone = x < 6 || x > 11 || x == 6 || x == 11 || besideTransparent || (x == 8 && y == 8);
+            if (alone)
+                EXPECT_EQ(diffused[at], nearest[at]) << "pixel " << x << ", " << y;
+            else
+                moved += diffused[at] != nearest[at];
+        }
+    EXPECT_GT(moved, 8);  // the texture's own pixels do take error
+}
+
 // An indexed sheet in a palette of its own is dithered by the colours its
 // palette gives the indices, as the same picture in RGBA is.
 TEST(Dither, AnIndexedSheetDithersAsItsColoursDo) {
