@@ -87,8 +87,7 @@ void TileDither::readTile(std::size_t slot, const std::uint8_t* rgba, std::size_
             alpha_[i] = p[3];
             transparent_[i] = match_.transparent(rgb, p[3]);
             if (!transparent_[i]) {
-                Recent& recent = recent_[(rgb * 2654435761u) >> (32 - recentBits)];
-                if (recent.rgb != rgb + 1) recent = fresh(rgb, match_.labOf(rgb));
+                Recent& recent = recentOf(rgb, nullptr);
                 lab_[i] = recent.lab;
                 if (diffusion_) continue;
                 out[at] = mixOf(recent).byThreshold[bayer[y % 4][x % 4]];
@@ -256,18 +255,24 @@ TileDither::Mix TileDither::makeMix(const Lab& colour, std::uint32_t rgb, std::u
     return mix;
 }
 
-TileDither::Recent TileDither::fresh(std::uint32_t rgb, const Lab& lab) {
-    Recent recent;
-    recent.rgb = rgb + 1;
-    recent.lab = lab;
-    return recent;
-}
-
-TileDither::Recent& TileDither::recentOf(std::size_t i) {
-    const std::uint32_t rgb = rgb_[i];
-    Recent& recent = recent_[(rgb * 2654435761u) >> (32 - recentBits)];
-    if (recent.rgb != rgb + 1) recent = fresh(rgb, lab_[i]);
-    return recent;
+// Two places for each colour, the one used last first: a colour found in
+// the second swaps places with the first, and a colour not found takes the
+// first, the first moving to the second, so that of two colours that share
+// places the one in use stays.
+TileDither::Recent& TileDither::recentOf(std::uint32_t rgb, const Lab* lab) {
+    const std::size_t at = (rgb * 2654435761u) >> (32 - recentBits) & ~std::size_t(1);
+    Recent& first = recent_[at];
+    if (first.rgb == rgb + 1) return first;
+    Recent& second = recent_[at + 1];
+    if (second.rgb == rgb + 1) {
+        std::swap(first, second);
+        return first;
+    }
+    second = first;
+    first = Recent{};
+    first.rgb = rgb + 1;
+    first.lab = lab ? *lab : match_.labOf(rgb);
+    return first;
 }
 
 const TileDither::Mix& TileDither::mixOf(Recent& recent) {
@@ -320,7 +325,7 @@ void TileDither::diffusion(std::uint32_t count, std::uint8_t* out) {
         for (std::size_t i = k * tilePixels_; i < (k + 1) * tilePixels_; ++i) {
             // A transparent pixel is mapped as it was read, and takes and gives no error.
             if (transparent_[i] || places_[i] == Place::smooth) continue;
-            Recent& recent = recentOf(i);
+            Recent& recent = recentOf(rgb_[i], &lab_[i]);
             if (recent.chosen < 0) recent.chosen = match_.chosenEntry(rgb_[i]);
             out[i] = std::uint8_t(recent.chosen);
         }

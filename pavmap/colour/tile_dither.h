@@ -73,8 +73,9 @@ private:
     // Where each pixel of the tile in place `slot` stands, into places_.
     void findPlaces(std::size_t slot);
     struct Recent;
-    static Recent fresh(std::uint32_t rgb, const Lab& lab);
-    Recent& recentOf(std::size_t i);
+    // The table's entry for colour 0xRRGGBB, made where it has none, with the
+    // CIELab `lab` where that is known.
+    Recent& recentOf(std::uint32_t rgb, const Lab* lab);
     const Mix& mixOf(Recent& recent);
     // The mix of colour 0xRRGGBB, whose CIELab is `colour` and whose entry
     // under --nearest is `chosen`.
@@ -104,9 +105,10 @@ private:
 
     // The CIELab, the mix and the entry --nearest chooses of recent colours,
     // by colour, in a table of a fixed size where a colour may push out
-    // another; rgb is the colour + 1, 0 for none. Large enough (about 2.5
-    // MiB) that a sheet of many colours seldom pushes out a mix, which costs
-    // far more to make again than the table to keep.
+    // another, two places for each colour (see recentOf); rgb is the colour
+    // + 1, 0 for none. Large enough (about 2.5 MiB) that a sheet of many
+    // colours seldom pushes out a mix, which costs far more to make again
+    // than the table to keep.
     struct Recent {
         std::uint32_t rgb = 0;
         Lab lab;
