@@ -3,8 +3,10 @@
 // JSON export of our TMX must hold the layer data of our own JSON.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +64,19 @@ nlohmann::json readJson(const std::string& path) {
     return nlohmann::json::parse(in);
 }
 
+// What tmxrasterizer, given `args` and then its output, draws otherwise
+// than pavmap's picture `ours` in `dir` (both read as RGBA); "" when nothing.
+std::string tmxrasterizerDifference(const std::string& dir, std::vector<std::string> args,
+                                    const std::string& ours) {
+    args.push_back("tiled.png");
+    const auto raster = runTiled(TMXRASTERIZER_PATH, dir, args);
+    if (raster.status != 0) return "tmxrasterizer failed: " + raster.errors;
+    const auto picture = readRgba(std::filesystem::path(dir) / ours);
+    const auto theirs = readRgba(std::filesystem::path(dir) / "tiled.png");
+    if (!picture || !theirs) return "a picture cannot be read";
+    return firstDifference(*picture, *theirs);
+}
+
 class TiledJudges : public ::testing::TestWithParam<WorldCase> {
 protected:
     // The case's world and tile set in a scratch folder, as "world.wld" and
@@ -80,14 +95,9 @@ TEST_P(TiledJudges, TmxRasterizerDrawsWhatRenderWrites) {
     const auto exported = runPavmap(dir.path(), {"export", "world.wld"});
     ASSERT_EQ(exported.status, 0) << exported.errors;
     // Without --no-smoothing tmxrasterizer blends the pixels of a scaled map.
-    const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(),
-                                 {"--scale", scale, "--no-smoothing", "world.tmx", "tiled.png"});
-    ASSERT_EQ(raster.status, 0) << raster.errors;
-
-    const auto ours = readRgba(dir / "world.png");
-    const auto theirs = readRgba(dir / "tiled.png");
-    ASSERT_TRUE(ours && theirs);
-    EXPECT_EQ(firstDifference(*ours, *theirs), "");
+    EXPECT_EQ(tmxrasterizerDifference(dir.path(), {"--scale", scale, "--no-smoothing", "world.tmx"},
+                                      "world.png"),
+              "");
 }
 
 TEST_P(TiledJudges, TiledsJsonOfOurTmxHoldsOurJsonsLayer) {
@@ -124,15 +134,10 @@ TEST(TiledJudgesGroups, ATileLayerInNestedGroupsImportsAsTiledDrawsIt) {
     map.insert(from, "<group id=\"2\" name=\"outer\"><group id=\"3\" name=\"inner\" opacity=\"1\">");
     std::ofstream(dir / "grouped.tmx", std::ios::binary) << map;
 
-    const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {"grouped.tmx", "tiled.png"});
-    ASSERT_EQ(raster.status, 0) << raster.errors;
     const auto imported = runPavmap(dir.path(), {"import", "grouped.tmx", "-o", "back.wld"});
     ASSERT_EQ(imported.status, 0) << imported.errors;
     ASSERT_EQ(runPavmap(dir.path(), {"render", "back.wld", "-o", "back.png"}).status, 0);
-    const auto ours = readRgba(dir / "back.png");
-    const auto theirs = readRgba(dir / "tiled.png");
-    ASSERT_TRUE(ours && theirs);
-    EXPECT_EQ(firstDifference(*ours, *theirs), "");
+    EXPECT_EQ(tmxrasterizerDifference(dir.path(), {"grouped.tmx"}, "back.png"), "");
 }
 
 TEST(TiledJudgesDemo, TmxRasterizerDrawsTheDemoWorldAsRenderDoes) {
@@ -141,12 +146,7 @@ TEST(TiledJudgesDemo, TmxRasterizerDrawsTheDemoWorldAsRenderDoes) {
         std::filesystem::copy_file(std::string(SAMPLES_DIR) + "/" + name, dir / name);
     ASSERT_EQ(runPavmap(dir.path(), {"render", "demo.wld"}).status, 0);
     ASSERT_EQ(runPavmap(dir.path(), {"export", "demo.wld"}).status, 0);
-    const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {"demo.tmx", "tiled.png"});
-    ASSERT_EQ(raster.status, 0) << raster.errors;
-    const auto ours = readRgba(dir / "demo.png");
-    const auto theirs = readRgba(dir / "tiled.png");
-    ASSERT_TRUE(ours && theirs);
-    EXPECT_EQ(firstDifference(*ours, *theirs), "");
+    EXPECT_EQ(tmxrasterizerDifference(dir.path(), {"demo.tmx"}, "demo.png"), "");
 }
 
 // A game of three worlds on one tile set, the last naming tiles past its end,
@@ -198,12 +198,7 @@ TEST_P(TiledJudgesGame, OneTilesetFileAndTheWorldAreDrawnAsRenderDrawsThem) {
         ASSERT_EQ(tiled.status, 0) << tiled.errors;
         EXPECT_NE(readText(dir / saved).find("set." + tileset), std::string::npos) << saved;
         for (const std::string& drawn : {map, saved}) {
-            const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {drawn, "tiled.png"});
-            ASSERT_EQ(raster.status, 0) << raster.errors;
-            const auto picture = readRgba(dir / (name + ".png"));
-            const auto theirs = readRgba(dir / "tiled.png");
-            ASSERT_TRUE(picture && theirs);
-            EXPECT_EQ(firstDifference(*picture, *theirs), "") << drawn;
+            EXPECT_EQ(tmxrasterizerDifference(dir.path(), {drawn}, name + ".png"), "") << drawn;
         }
         const auto back = runPavmap(dir.path(), {"import", saved, "-o", "back/" + world});
         ASSERT_EQ(back.status, 0) << back.errors;
@@ -216,12 +211,7 @@ TEST_P(TiledJudgesGame, OneTilesetFileAndTheWorldAreDrawnAsRenderDrawsThem) {
     args.insert(args.end(), worlds.begin(), worlds.end());
     args.insert(args.end(), {"--world", "game.png"});
     ASSERT_EQ(runPavmap(dir.path(), args).status, 0);
-    const auto raster = runTiled(TMXRASTERIZER_PATH, dir.path(), {"maps/game.world", "world.png"});
-    ASSERT_EQ(raster.status, 0) << raster.errors;
-    const auto picture = readRgba(dir / "game.png");
-    const auto theirs = readRgba(dir / "world.png");
-    ASSERT_TRUE(picture && theirs);
-    EXPECT_EQ(firstDifference(*picture, *theirs), "");
+    EXPECT_EQ(tmxrasterizerDifference(dir.path(), {"maps/game.world"}, "game.png"), "");
     const nlohmann::json world = readJson(dir / "maps/game.world");
     ASSERT_EQ(world["maps"].size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)

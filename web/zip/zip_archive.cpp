@@ -150,6 +150,19 @@ std::vector<std::uint8_t> write(const std::vector<Entry>& entries) {
     };
     std::vector<Written> written;
     Writer w;
+    // What the local header and the central directory both say of an entry,
+    // from the version needed to extract it to its extra field.
+    const auto described = [&w, when](const Entry& e, const Written& entry) {
+        w.u16(version);
+        w.u16(0);  // flags
+        w.u16(entry.method);
+        w.u32(when);
+        w.u32(entry.crc);
+        w.u32(entry.packedSize);
+        w.u32(std::uint32_t(e.bytes.size()));
+        w.u16(std::uint32_t(e.name.size()));
+        w.u16(0);  // extra field
+    };
     for (const Entry& e : entries) {
         if (e.bytes.size() > maxEntryBytes) refuseEntry(e.name, "is larger than an archive's entry may be");
         if (const char* problem = nameProblem(e.name)) refuseEntry(e.name, problem);
@@ -160,15 +173,7 @@ std::vector<std::uint8_t> write(const std::vector<Entry>& entries) {
                             deflates ? deflated : stored};
         written.push_back(entry);
         w.u32(localSignature);
-        w.u16(version);
-        w.u16(0);  // flags
-        w.u16(entry.method);
-        w.u32(when);
-        w.u32(entry.crc);
-        w.u32(entry.packedSize);
-        w.u32(std::uint32_t(e.bytes.size()));
-        w.u16(std::uint32_t(e.name.size()));
-        w.u16(0);  // extra field
+        described(e, entry);
         w.bytes(e.name.data(), e.name.size());
         w.bytes(packed.data(), packed.size());
         if (w.out.size() > maxArchiveBytes) throw Refusal("the files are more than an archive may hold");
@@ -179,15 +184,7 @@ std::vector<std::uint8_t> write(const std::vector<Entry>& entries) {
         const Written& entry = written[k];
         w.u32(centralSignature);
         w.u16(version);  // made by: MS-DOS, 2.0
-        w.u16(version);
-        w.u16(0);
-        w.u16(entry.method);
-        w.u32(when);
-        w.u32(entry.crc);
-        w.u32(entry.packedSize);
-        w.u32(std::uint32_t(e.bytes.size()));
-        w.u16(std::uint32_t(e.name.size()));
-        w.u16(0);  // extra field
+        described(e, entry);
         w.u16(0);  // comment
         w.u16(0);  // disk
         w.u16(0);  // internal attributes
