@@ -75,18 +75,7 @@ std::shared_ptr<const TilesetTiles> TilesetTilesCache::tiles(const TiledTileset&
                   ts.ownTiles,
                   colourKey,
                   how};
-    std::shared_ptr<Entry> entry;
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        auto& slot = entries_[key];
-        if (!slot) slot = std::make_shared<Entry>();
-        entry = slot;
-    }
-    // The others that need these tiles wait for them; when the making
-    // fails, the next of them tries.
-    const std::lock_guard<std::mutex> making(entry->making);
-    if (!entry->tiles) entry->tiles = std::make_shared<const TilesetTiles>(cutTileset(ts, palette, how));
-    return entry->tiles;
+    return made_.get(key, [&] { return cutTileset(ts, palette, how); });
 }
 
 }  // namespace pavmap

@@ -6,14 +6,13 @@
 
 #include <compare>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 #include "formats/palette.h"
+#include "pavmap/jobs/made_once.h"
 #include "pavmap/colour/palette_match.h"
 #include "pavmap/tiled/tiled_map.h"
 
@@ -57,12 +56,7 @@ private:
     using Key = std::tuple<std::uint64_t, std::uint64_t, std::uint32_t, std::uint32_t, std::uint32_t,
                            std::uint32_t, std::optional<std::uint32_t>, std::optional<std::uint32_t>,
                            std::optional<std::uint32_t>, TileMatching>;
-    struct Entry {
-        std::mutex making;
-        std::shared_ptr<const TilesetTiles> tiles;  // null until made
-    };
-    std::mutex lock_;
-    std::map<Key, std::shared_ptr<Entry>> entries_;
+    MadeOnce<Key, TilesetTiles> made_;
 };
 
 }  // namespace pavmap

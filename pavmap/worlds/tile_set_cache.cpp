@@ -9,14 +9,14 @@ namespace pavmap {
 
 namespace {
 
-std::shared_ptr<const LoadedTiles> load(const std::string& path) {
+LoadedTiles load(const std::string& path) {
     til::TilFile file;
     openTileSet(file, path);
-    auto tiles = std::make_shared<LoadedTiles>();
-    tiles->width = file.width();
-    tiles->height = file.height();
-    tiles->count = file.count();
-    tiles->pixels = readTiles(file, path, 0, std::min(file.count(), wld::placeableTiles));
+    LoadedTiles tiles;
+    tiles.width = file.width();
+    tiles.height = file.height();
+    tiles.count = file.count();
+    tiles.pixels = readTiles(file, path, 0, std::min(file.count(), wld::placeableTiles));
     return tiles;
 }
 
@@ -24,16 +24,9 @@ std::shared_ptr<const LoadedTiles> load(const std::string& path) {
 
 std::shared_ptr<const LoadedTiles> TileSetCache::tiles(const std::string& path) {
     FileIdentity identity;
-    if (!fileIdentity(path.c_str(), identity)) return load(path);  // refused there, named
-    std::shared_ptr<Entry> entry;
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        auto& slot = entries_[{identity.volume, identity.index}];
-        if (!slot) slot = std::make_shared<Entry>();
-        entry = slot;
-    }
-    std::call_once(entry->once, [&] { entry->tiles = load(path); });
-    return entry->tiles;
+    if (!fileIdentity(path.c_str(), identity))  // refused there, named
+        return std::make_shared<const LoadedTiles>(load(path));
+    return made_.get({identity.volume, identity.index}, [&] { return load(path); });
 }
 
 }  // namespace pavmap

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "pavmap/jobs/made_once.h"
 
 namespace pavmap {
 
@@ -26,12 +26,7 @@ public:
     std::shared_ptr<const LoadedTiles> tiles(const std::string& path);
 
 private:
-    struct Entry {
-        std::once_flag once;
-        std::shared_ptr<const LoadedTiles> tiles;
-    };
-    std::mutex lock_;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<Entry>> entries_;
+    MadeOnce<std::pair<std::uint64_t, std::uint64_t>, LoadedTiles> made_;
 };
 
 }  // namespace pavmap
